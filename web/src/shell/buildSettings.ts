@@ -1,0 +1,12 @@
+// The outside services' addresses, fixed when the front end is built (see vite.config.ts).
+export const buildSettings = {
+  backendUrl: import.meta.env.VITE_BACKEND_URL,
+  backendAnonKey: import.meta.env.VITE_BACKEND_ANON_KEY,
+  siteOrigin: import.meta.env.VITE_SITE_ORIGIN,
+  cloudOrigin: import.meta.env.VITE_CLOUD_ORIGIN,
+} as const;
+
+/** The website's endpoint that e-mails sign-in and password-reset links. */
+export function signInEmailEndpoint(origin: string = buildSettings.siteOrigin): string {
+  return `${origin.replace(/\/+$/, "")}/api/auth/desktop`;
+}
