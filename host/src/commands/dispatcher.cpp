@@ -1,0 +1,45 @@
+#include "commands/dispatcher.hpp"
+
+#include "util/concat.hpp"
+
+namespace pelbrook {
+namespace {
+
+asio::awaitable<void> command_task(CommandBody body, CommandCall call) {
+  CommandResult result = fail("command task ended without a result");
+  try {
+    result = co_await body(call);
+  } catch (const std::exception& error) {
+    result = fail(error.what());
+  }
+  std::unique_ptr<Reply> reply = std::move(call.reply);
+  call = CommandCall{};  // the call's message goes before the reply does
+  if (!result) {
+    reply->reject(std::move(result.error()));
+    co_return;
+  }
+  std::string text;
+  try {
+    text = result->dump();
+  } catch (const Json::exception& error) {
+    reply->reject(error.what());
+    co_return;
+  }
+  reply->resolve(std::move(text));
+}
+
+}  // namespace
+
+std::string command_not_found_text(std::string_view name) { return concat("command ", name, " not found"); }
+
+bool Dispatcher::handle_invoke(CommandCall& call) {
+  for (const CommandEntry& entry : commands_) {
+    if (entry.name == call.name) {
+      runtime_.spawn(command_task(entry.body, std::move(call)));
+      return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace pelbrook

@@ -1,0 +1,51 @@
+#include "commands/folder_commands.hpp"
+
+#include <filesystem>
+#include <system_error>
+
+#include "ipc/arg_reader.hpp"
+#include "platform/open_uri.hpp"
+#include "platform/os_error.hpp"
+#include "platform/path_text.hpp"
+
+namespace pelbrook {
+namespace {
+
+asio::awaitable<CommandResult> app_data_dir(const CommandCall& call) {
+  auto folder = call.app->data_dir();
+  if (!folder) co_return fail(folder.error());
+  co_return Json(path_text(*folder));
+}
+
+// Creates the folder and its parents; an existing folder counts as success.
+CommandResult create_log_folder(const std::filesystem::path& folder) {
+  std::error_code error;
+  std::filesystem::create_directories(folder, error);
+  if (error) return fail(os_error_text(error));
+  return Json(path_text(folder));
+}
+
+asio::awaitable<CommandResult> app_log_dir(const CommandCall& call) {
+  const auto resolved = call.app->log_dir();
+  if (!resolved) co_return fail(resolved.error());
+  // The job is a named local: g++ 12 destroys temporaries inside a co_await
+  // expression twice.
+  auto job = [folder = *resolved] { return create_log_folder(folder); };
+  auto created = co_await call.app->runtime->spawn_blocking(std::move(job));
+  co_return created ? std::move(*created) : fail("background task failed");
+}
+
+asio::awaitable<CommandResult> open_path(const CommandCall& call) {
+  auto path = ArgReader(call.name, call.payload).text("path");
+  if (!path) co_return fail(path.error());
+  if (auto opened = open_path_with_default_handler(*path); !opened) co_return fail(opened.error());
+  co_return Json(nullptr);
+}
+
+}  // namespace
+
+std::vector<CommandEntry> folder_commands() {
+  return {{"app_data_dir", app_data_dir}, {"app_log_dir", app_log_dir}, {"open_path", open_path}};
+}
+
+}  // namespace pelbrook

@@ -1,0 +1,20 @@
+#include "commands/native_commands.hpp"
+
+#include "commands/folder_commands.hpp"
+
+namespace pelbrook {
+namespace {
+
+void append(std::vector<CommandEntry>& all, std::vector<CommandEntry> more) {
+  all.insert(all.end(), more.begin(), more.end());
+}
+
+}  // namespace
+
+std::vector<CommandEntry> native_commands() {
+  std::vector<CommandEntry> all;
+  append(all, folder_commands());
+  return all;
+}
+
+}  // namespace pelbrook

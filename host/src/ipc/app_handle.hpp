@@ -1,0 +1,28 @@
+#pragma once
+// What a command gets as `app`: the folders of this application, a way to send
+// events to the page of the calling window, and the runtime it runs on.
+#include <expected>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "ipc/command_result.hpp"
+#include "runtime/runtime.hpp"
+
+namespace pelbrook {
+
+using EventSink = std::function<void(std::string_view event, const Json& payload)>;
+
+struct AppHandle {
+  std::string identifier;       // names the data and log folders
+  std::string window_label;     // the calling window
+  EventSink emit;               // events to the page; safe from any thread
+  Runtime* runtime = nullptr;
+
+  std::expected<std::filesystem::path, std::string> data_dir() const;
+  std::expected<std::filesystem::path, std::string> log_dir() const;
+  std::filesystem::path resource_dir() const;
+};
+
+}  // namespace pelbrook
