@@ -1,0 +1,15 @@
+// Entry point of the stand-in worker: serves the desktop host's line protocol
+// on standard input and output, logs to standard error.
+import { startBridge } from "./bridge/serve";
+import { readConfig } from "./config";
+
+startBridge(
+  {
+    input: process.stdin,
+    writeOut: (text) => process.stdout.write(text),
+    writeErr: (text) => process.stderr.write(text),
+    // Let pending output reach the host before leaving.
+    exit: (code) => process.stdout.write("", () => process.exit(code)),
+  },
+  readConfig(process.env),
+);
