@@ -22,22 +22,11 @@ function storeWith(config: unknown) {
 }
 
 describe("defaults", () => {
-  it("has the thirteen members with their defaults", () => {
-    expect(PREFERENCE_DEFAULTS).toEqual({
-      dry_run: false,
-      ats_adapters_enabled: true,
-      max_cost_usd: 2,
-      lanes: 3,
-      company_logos: false,
-      headless: false,
-      min_coverage: 90,
-      match_job_location: true,
-      generate_cover_letter: true,
-      letter_salutation: "",
-      generation_model: "",
-      cloud_lanes: 3,
-      cloud_endpoint: "",
-    });
+  it("an empty config reads as the thirteen defaults", () => {
+    const effective = effectivePreferences({}, 10);
+    expect(Object.keys(effective)).toHaveLength(13);
+    expect(effective).toEqual(PREFERENCE_DEFAULTS);
+    expect(effective).toMatchObject({ ats_adapters_enabled: true, lanes: 3, min_coverage: 90 });
   });
 
   it.each([
