@@ -51,8 +51,8 @@ function closingTurns(options: TurnOptions): Turn[] {
   return [tool("submit_application"), say("The employer confirmed the application")];
 }
 
-export const TOOL_TURN_COST_USD = 0.04;
-export const ASSISTANT_TURN_COST_USD = 0.02;
+const TOOL_TURN_COST_USD = 0.04;
+const ASSISTANT_TURN_COST_USD = 0.02;
 
 export function turnCost(turn: Turn): number {
   return turn.event === "tool" ? TOOL_TURN_COST_USD : ASSISTANT_TURN_COST_USD;

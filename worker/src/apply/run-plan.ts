@@ -49,7 +49,7 @@ const event = (name: string, data: Record<string, unknown> = {}): Step => ({ kin
 
 const cents = (usd: number) => Math.round(usd * 10_000) / 10_000;
 
-export function fillReason(template: string, job: JobDescription, now: Date): string {
+function fillReason(template: string, job: JobDescription, now: Date): string {
   const blockedUntil = new Date(now.getTime() + 90 * DAY_MS).toISOString().slice(0, 10);
   return template.replaceAll("{company}", job.company).replaceAll("{blocked_until}", blockedUntil);
 }

@@ -24,5 +24,3 @@ const METHODS: Readonly<Record<string, MethodEntry>> = {
 export function findMethod(name: string): MethodEntry | null {
   return Object.hasOwn(METHODS, name) ? METHODS[name]! : null;
 }
-
-export const METHOD_NAMES = Object.keys(METHODS);
