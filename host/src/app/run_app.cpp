@@ -1,0 +1,80 @@
+#include "app/run_app.hpp"
+
+#include <sys/prctl.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <thread>
+
+#include "../../config/identity.hpp"
+#include "app/call_router.hpp"
+#include "app/definition_thread.hpp"
+#include "app/main_window.hpp"
+#include "app/page_events.hpp"
+#include "app/plugins/make_plugin_host.hpp"
+#include "app/webkit_ipc.hpp"
+#include "commands/native_commands.hpp"
+#include "platform/folders.hpp"
+
+#if __has_include("bridge/bridge_handle.hpp")
+#include "bridge/bridge_handle.hpp"
+#define PELBROOK_HAS_BRIDGE 1
+#endif
+
+namespace pelbrook {
+namespace {
+
+// The web view may be driven by WebKitWebDriver only when the driver started
+// the program (it sets WEBKIT_INSPECTOR_SERVER) or in a test build.
+bool automation_allowed() {
+#ifdef PELBROOK_TEST_BUILD
+  return true;
+#else
+  return std::getenv("WEBKIT_INSPECTOR_SERVER") != nullptr;
+#endif
+}
+
+}  // namespace
+
+void run_app() {
+  const unsigned cores = std::max(2u, std::thread::hardware_concurrency());
+  Runtime runtime(cores, 8);
+
+  auto state = std::make_shared<ManagedState>();
+#ifdef PELBROOK_HAS_BRIDGE
+  static const std::shared_ptr<BridgeHandle> shared_bridge = create_bridge_handle();
+  state->manage<BridgeHandle>(shared_bridge);
+#endif
+  Dispatcher dispatcher(runtime, native_commands());
+
+  const AppDefinition definition = build_definition_on_own_thread(embedded::kFrontend);
+
+  gtk_init(nullptr, nullptr);
+  auto data_dir = resolve_app_data_dir(definition.identifier);
+  std::optional<std::filesystem::path> storage;
+  if (data_dir) storage = *data_dir / "webview";
+  MainWindow window = create_main_window(definition, storage, automation_allowed());
+
+  auto app = std::make_shared<AppHandle>();
+  app->identifier = definition.identifier;
+  app->window_label = definition.window.label;
+  app->runtime = &runtime;
+  app->emit = [view = window.view](std::string_view event, const Json& payload) { emit_to_page(view, event, payload); };
+
+  std::unique_ptr<PluginHost> plugins = make_plugin_host(definition, window, app);
+  CallRouter router(dispatcher, *plugins, app, state);
+  install_page_calls(window.content, router);
+  g_signal_connect(window.window, "destroy", G_CALLBACK(gtk_main_quit), nullptr);
+
+  show_main_window(definition, window);
+  gtk_main();
+  runtime.shutdown();
+}
+
+int shell_main() {
+  prctl(PR_SET_NAME, "main");
+  run_app();
+  return 0;
+}
+
+}  // namespace pelbrook

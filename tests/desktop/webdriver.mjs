@@ -1,0 +1,114 @@
+// A small WebDriver client for driving the real program through
+// WebKitWebDriver. Every request has a time limit: the driver waits forever
+// for a browser that does not allow automation.
+import { spawn } from 'node:child_process';
+import { createServer } from 'node:net';
+
+async function freePort() {
+  return new Promise((resolve, reject) => {
+    const server = createServer();
+    server.listen(0, '127.0.0.1', () => {
+      const { port } = server.address();
+      server.close(() => resolve(port));
+    });
+    server.on('error', reject);
+  });
+}
+
+async function request(base, method, path, body, timeoutMs = 30000) {
+  const response = await fetch(base + path, {
+    method,
+    headers: { 'content-type': 'application/json' },
+    body: body === undefined ? undefined : JSON.stringify(body),
+    signal: AbortSignal.timeout(timeoutMs),
+  });
+  const data = await response.json();
+  if (!response.ok) throw new Error(`${method} ${path}: ${JSON.stringify(data.value ?? data)}`);
+  return data.value;
+}
+
+async function waitForDriver(base, deadline) {
+  while (Date.now() < deadline) {
+    try {
+      await request(base, 'GET', '/status', undefined, 1000);
+      return;
+    } catch {
+      await new Promise((r) => setTimeout(r, 100));
+    }
+  }
+  throw new Error('WebKitWebDriver did not come up');
+}
+
+export class DesktopSession {
+  static async start({ binary, env = {}, args = [] }) {
+    const port = await freePort();
+    const driver = spawn('WebKitWebDriver', [`--port=${port}`], {
+      env: { ...process.env, ...env },
+      stdio: ['ignore', 'inherit', 'inherit'],
+    });
+    const base = `http://127.0.0.1:${port}`;
+    try {
+      await waitForDriver(base, Date.now() + 15000);
+      const session = await request(
+        base,
+        'POST',
+        '/session',
+        { capabilities: { alwaysMatch: { 'webkitgtk:browserOptions': { binary, args } } } },
+        60000,
+      );
+      return new DesktopSession(driver, base, session.sessionId);
+    } catch (error) {
+      driver.kill('SIGKILL');
+      throw error;
+    }
+  }
+
+  constructor(driver, base, id) {
+    this.driver = driver;
+    this.base = base;
+    this.id = id;
+  }
+
+  call(method, path, body, timeoutMs) {
+    return request(this.base, method, `/session/${this.id}${path}`, body, timeoutMs);
+  }
+
+  // Runs `source` as an async script; its last argument is the callback.
+  executeAsync(source, args = []) {
+    return this.call('POST', '/execute/async', { script: source, args });
+  }
+
+  execute(source, args = []) {
+    return this.call('POST', '/execute/sync', { script: source, args });
+  }
+
+  async waitFor(source, timeoutMs = 20000) {
+    const deadline = Date.now() + timeoutMs;
+    while (Date.now() < deadline) {
+      if (await this.execute(source)) return;
+      await new Promise((r) => setTimeout(r, 100));
+    }
+    throw new Error(`timed out waiting for: ${source}`);
+  }
+
+  async screenshot() {
+    return Buffer.from(await this.call('GET', '/screenshot'), 'base64');
+  }
+
+  async stop() {
+    try {
+      await this.call('DELETE', '', undefined, 10000);
+    } finally {
+      this.driver.kill('SIGTERM');
+    }
+  }
+}
+
+// Calls a host command from the page and reports how its promise settled.
+export const invokeScript = `
+  const [cmd, payload, done] = arguments;
+  window.webkit.messageHandlers.pelbrook.postMessage({ cmd, payload }).then(
+    (value) => done({ ok: true, value }),
+    (error) => done({ ok: false, error: typeof error === 'string' ? error : String(error && error.message), kind: typeof error }),
+  );
+`;
