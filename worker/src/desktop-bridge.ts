@@ -3,6 +3,9 @@
 import { startBridge } from "./bridge/serve";
 import { readConfig } from "./config";
 
+// With nobody left to read our answers (the host closed the pipe), there is nothing to do.
+process.stdout.on("error", () => process.exit(0));
+
 startBridge(
   {
     input: process.stdin,
