@@ -112,7 +112,8 @@ int main(int argc, char** argv) {
   }
   const fs::path dist = argv[1];
   if (!fs::is_regular_file(dist / "index.html")) {
-    std::cerr << "embed_frontend: " << dist << " holds no index.html; build the front end first (npm run build in web/)\n";
+    std::cerr << "embed_frontend: " << dist
+              << " holds no index.html; build the front end first (npm run build in web/)\n";
     return 1;
   }
   std::vector<File> files;
@@ -124,7 +125,8 @@ int main(int argc, char** argv) {
     std::string data = read_file(entry.path());
     if (relative.parent_path() == "assets" && relative.extension() == ".js") {
       if (!script_hash.empty()) {
-        std::cerr << "embed_frontend: more than one script in " << dist / "assets" << "\n";
+        std::cerr << "embed_frontend: more than one script in " << dist / "assets"
+                  << "\n";
         return 1;
       }
       script_hash = csp_script_hash(data);

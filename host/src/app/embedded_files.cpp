@@ -7,7 +7,8 @@ namespace pelbrook {
 const EmbeddedEntry* EmbeddedTable::find(std::string_view key) const {
   if (count == 0) return nullptr;
   const phf::Hashes h = phf::hash(key, seed);
-  const EmbeddedEntry& entry = entries[phf::slot(h, displacements[h.g % phf::kBuckets], static_cast<std::uint32_t>(count))];
+  const EmbeddedEntry& entry =
+      entries[phf::slot(h, displacements[h.g % phf::kBuckets], static_cast<std::uint32_t>(count))];
   return entry.key == key ? &entry : nullptr;
 }
 
@@ -45,8 +46,10 @@ std::string percent_decode(std::string_view text) {
 const EmbeddedEntry* resolve_embedded_request(const EmbeddedTable& table, std::string_view url_path) {
   if (url_path.ends_with('/')) url_path.remove_suffix(1);
   std::string path = percent_decode(url_path);
-  if (path.empty()) path = "index.html";
-  else if (path.front() == '/') path.erase(0, 1);
+  if (path.empty())
+    path = "index.html";
+  else if (path.front() == '/')
+    path.erase(0, 1);
   const std::string key = "/" + path;
   for (const std::string& candidate : {key, key + ".html", key + "/index.html"}) {
     if (const EmbeddedEntry* entry = table.find(candidate)) return entry;
@@ -79,12 +82,12 @@ std::string_view content_type_for(std::string_view path) {
     std::string_view extension, mime;
   };
   static constexpr Type types[] = {
-      {".html", "text/html"},       {".js", "text/javascript"},  {".mjs", "text/javascript"},
-      {".css", "text/css"},         {".json", "application/json"}, {".png", "image/png"},
-      {".jpg", "image/jpeg"},       {".jpeg", "image/jpeg"},     {".gif", "image/gif"},
-      {".svg", "image/svg+xml"},    {".ico", "image/x-icon"},    {".webp", "image/webp"},
-      {".woff", "font/woff"},       {".woff2", "font/woff2"},    {".ttf", "font/ttf"},
-      {".pdf", "application/pdf"},  {".txt", "text/plain"},      {".map", "application/json"},
+      {".html", "text/html"},      {".js", "text/javascript"},    {".mjs", "text/javascript"},
+      {".css", "text/css"},        {".json", "application/json"}, {".png", "image/png"},
+      {".jpg", "image/jpeg"},      {".jpeg", "image/jpeg"},       {".gif", "image/gif"},
+      {".svg", "image/svg+xml"},   {".ico", "image/x-icon"},      {".webp", "image/webp"},
+      {".woff", "font/woff"},      {".woff2", "font/woff2"},      {".ttf", "font/ttf"},
+      {".pdf", "application/pdf"}, {".txt", "text/plain"},        {".map", "application/json"},
   };
   for (const Type& type : types) {
     if (path.size() >= type.extension.size() &&

@@ -46,8 +46,8 @@ WebKitWebContext* create_context(const std::optional<std::filesystem::path>& sto
   if (!storage_dir) return webkit_web_context_new_ephemeral();
   const std::string data = (*storage_dir / "data").string();
   const std::string cache = (*storage_dir / "cache").string();
-  WebKitWebsiteDataManager* manager = webkit_website_data_manager_new(
-      "base-data-directory", data.c_str(), "base-cache-directory", cache.c_str(), nullptr);
+  WebKitWebsiteDataManager* manager = webkit_website_data_manager_new("base-data-directory", data.c_str(),
+                                                                      "base-cache-directory", cache.c_str(), nullptr);
   WebKitWebContext* context = webkit_web_context_new_with_website_data_manager(manager);
   g_object_unref(manager);
   return context;

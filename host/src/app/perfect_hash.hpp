@@ -38,7 +38,8 @@ constexpr Hashes hash(std::string_view key, std::uint64_t seed) {
 }
 
 constexpr std::uint32_t slot(const Hashes& h, Displacement d, std::uint32_t count) {
-  return static_cast<std::uint32_t>((static_cast<std::uint64_t>(h.f1) + static_cast<std::uint64_t>(d.d1) * h.f2 + d.d2) % count);
+  return static_cast<std::uint32_t>(
+      (static_cast<std::uint64_t>(h.f1) + static_cast<std::uint64_t>(d.d1) * h.f2 + d.d2) % count);
 }
 
 inline constexpr std::size_t kBuckets = 16;

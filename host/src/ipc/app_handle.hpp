@@ -15,9 +15,9 @@ namespace pelbrook {
 using EventSink = std::function<void(std::string_view event, const Json& payload)>;
 
 struct AppHandle {
-  std::string identifier;       // names the data and log folders
-  std::string window_label;     // the calling window
-  EventSink emit;               // events to the page; safe from any thread
+  std::string identifier;    // names the data and log folders
+  std::string window_label;  // the calling window
+  EventSink emit;            // events to the page; safe from any thread
   Runtime* runtime = nullptr;
 
   std::expected<std::filesystem::path, std::string> data_dir() const;

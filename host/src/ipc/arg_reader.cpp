@@ -19,15 +19,24 @@ std::string float_text(double value) {
 
 std::string describe_json_value(const Json& value) {
   switch (value.type()) {
-    case Json::value_t::null: return "null";
-    case Json::value_t::boolean: return concat("boolean `", value.get<bool>(), "`");
-    case Json::value_t::number_integer: return concat("integer `", value.get<std::int64_t>(), "`");
-    case Json::value_t::number_unsigned: return concat("integer `", value.get<std::uint64_t>(), "`");
-    case Json::value_t::number_float: return concat("floating point `", float_text(value.get<double>()), "`");
-    case Json::value_t::string: return concat("string ", Json(value.get<std::string>()).dump());
-    case Json::value_t::array: return "sequence";
-    case Json::value_t::object: return "map";
-    default: return "bytes";
+    case Json::value_t::null:
+      return "null";
+    case Json::value_t::boolean:
+      return concat("boolean `", value.get<bool>(), "`");
+    case Json::value_t::number_integer:
+      return concat("integer `", value.get<std::int64_t>(), "`");
+    case Json::value_t::number_unsigned:
+      return concat("integer `", value.get<std::uint64_t>(), "`");
+    case Json::value_t::number_float:
+      return concat("floating point `", float_text(value.get<double>()), "`");
+    case Json::value_t::string:
+      return concat("string ", Json(value.get<std::string>()).dump());
+    case Json::value_t::array:
+      return "sequence";
+    case Json::value_t::object:
+      return "map";
+    default:
+      return "bytes";
   }
 }
 
@@ -45,7 +54,8 @@ std::string ArgReader::missing(std::string_view key) const {
 
 ArgResult<const Json*> ArgReader::lookup(std::string_view key) const {
   if (std::holds_alternative<RawBytes>(payload_)) {
-    return fail(invalid(key, concat("command ", command_, " expected a value for key ", key, " but the IPC call used a bytes payload")));
+    return fail(invalid(key, concat("command ", command_, " expected a value for key ", key,
+                                    " but the IPC call used a bytes payload")));
   }
   const Json& body = std::get<Json>(payload_);
   if (!body.is_object()) return nullptr;  // a payload that is not an object has no keys

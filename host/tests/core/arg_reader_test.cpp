@@ -42,8 +42,8 @@ TEST(ArgReader, ByteArrayAcceptsOnlyIntegersFrom0To255) {
 
 TEST(ArgReader, TextNamesTheValueFoundAndNeverTrims) {
   const std::pair<const char*, const char*> wrong[] = {
-      {"null", "null"},          {"true", "boolean `true`"}, {"5", "integer `5`"},
-      {"-5", "integer `-5`"},    {"[1]", "sequence"},        {"{\"a\":1}", "map"},
+      {"null", "null"},       {"true", "boolean `true`"}, {"5", "integer `5`"},
+      {"-5", "integer `-5`"}, {"[1]", "sequence"},        {"{\"a\":1}", "map"},
   };
   for (const auto& [value, named] : wrong) {
     Payload payload = Json::parse(std::string(R"({"sha256":)") + value + "}");
