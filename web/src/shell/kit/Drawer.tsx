@@ -1,9 +1,6 @@
 import type { ReactNode } from "react";
-import { createPortal } from "react-dom";
-import { X } from "lucide-react";
 import { Button } from "./Button";
-import { cx } from "./cx";
-import { onScrimMouseDown } from "./Modal";
+import { OverlayPanel } from "./OverlayPanel";
 import { useOverlay } from "./useOverlay";
 
 export interface DrawerProps {
@@ -20,7 +17,7 @@ export interface DrawerProps {
   wide?: boolean;
 }
 
-/** A full-height panel at the right edge. Escape and the scrim always close it. */
+/** A full-height panel at the right edge. Escape and the scrim always close it, even while saving. */
 export function Drawer({
   open,
   onClose,
@@ -35,47 +32,33 @@ export function Drawer({
 }: DrawerProps) {
   useOverlay(open, onClose);
   if (!open) return null;
-  return createPortal(
-    <div className="drawer-scrim" onMouseDown={onScrimMouseDown(onClose)}>
-      <aside
-        className={cx("drawer", wide && "drawer-wide")}
-        role="dialog"
-        aria-modal="true"
-        aria-label={typeof title === "string" ? title : undefined}
-      >
-        <div className="drawer-header">
-          <div>
-            {title && <h2 className="drawer-title">{title}</h2>}
-            {description && <p className="drawer-desc">{description}</p>}
-          </div>
-          <button
-            type="button"
-            className="icon-btn"
-            aria-label="Close"
-            title="Close"
-            onClick={onClose}
-          >
-            <X size={16} aria-hidden="true" />
-          </button>
-        </div>
-        <div className="drawer-body">{children}</div>
-        <div className="drawer-footer">
-          {error && <div className="field-error">{error}</div>}
-          {onSave ? (
-            <>
-              <Button onClick={onClose} disabled={saving}>
-                Cancel
-              </Button>
-              <Button variant="primary" onClick={onSave} loading={saving} disabled={saveDisabled}>
-                Save changes
-              </Button>
-            </>
-          ) : (
-            <Button onClick={onClose}>Close</Button>
-          )}
-        </div>
-      </aside>
-    </div>,
-    document.body,
+  const footer = (
+    <>
+      {error && <div className="field-error">{error}</div>}
+      {onSave ? (
+        <>
+          <Button onClick={onClose} disabled={saving}>
+            Cancel
+          </Button>
+          <Button variant="primary" onClick={onSave} loading={saving} disabled={saveDisabled}>
+            Save changes
+          </Button>
+        </>
+      ) : (
+        <Button onClick={onClose}>Close</Button>
+      )}
+    </>
+  );
+  return (
+    <OverlayPanel
+      kind="drawer"
+      wide={wide}
+      title={title}
+      description={description}
+      onDismiss={onClose}
+      footer={footer}
+    >
+      {children}
+    </OverlayPanel>
   );
 }
