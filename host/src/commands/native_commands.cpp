@@ -1,6 +1,8 @@
 #include "commands/native_commands.hpp"
 
+#include "cloud/cloud_commands.hpp"
 #include "commands/folder_commands.hpp"
+#include "history/history_commands.hpp"
 
 namespace pelbrook {
 namespace {
@@ -14,6 +16,8 @@ void append(std::vector<CommandEntry>& all, std::vector<CommandEntry> more) {
 std::vector<CommandEntry> native_commands() {
   std::vector<CommandEntry> all;
   append(all, folder_commands());
+  append(all, history_commands());
+  append(all, cloud_commands());
   return all;
 }
 
