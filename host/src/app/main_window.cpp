@@ -2,6 +2,7 @@
 
 #include "app/app_scheme.hpp"
 #include "app/navigation_policy.hpp"
+#include "app/startup_probe.hpp"
 #include "platform/open_uri.hpp"
 
 namespace pelbrook {
@@ -69,6 +70,7 @@ MainWindow create_main_window(const AppDefinition& definition, const std::option
   webkit_settings_set_enable_javascript(settings, TRUE);
   webkit_settings_set_javascript_can_open_windows_automatically(settings, FALSE);
   g_signal_connect(main.view, "decide-policy", G_CALLBACK(on_decide_policy), nullptr);
+  attach_startup_probe(main.view);
   if (automation) g_signal_connect(main.context, "automation-started", G_CALLBACK(on_automation_started), main.view);
 
   main.window = GTK_WINDOW(gtk_window_new(GTK_WINDOW_TOPLEVEL));
