@@ -9,6 +9,7 @@
 #include "../../config/identity.hpp"
 #include "app/call_router.hpp"
 #include "app/definition_thread.hpp"
+#include "app/fatal.hpp"
 #include "app/main_window.hpp"
 #include "app/page_events.hpp"
 #include "app/plugins/make_plugin_host.hpp"
@@ -49,7 +50,9 @@ void run_app() {
 
   const AppDefinition definition = build_definition_on_own_thread(embedded::kFrontend);
 
-  gtk_init(nullptr, nullptr);
+  if (!gtk_init_check(nullptr, nullptr)) {
+    fatal_exit("error while running the application: cannot open the display");
+  }
   auto data_dir = resolve_app_data_dir(definition.identifier);
   std::optional<std::filesystem::path> storage;
   if (data_dir) storage = *data_dir / "webview";
