@@ -1,5 +1,8 @@
 import { useEffect, useState } from "react";
-import { invoke, hostErrorText } from "./host";
+import { hostErrorText } from "./host";
+import { appDataDir } from "../runs/nativeBridge";
+import { BrandMark } from "./kit/BrandMark";
+import { dragRegion } from "./dragRegion";
 
 type DataDir =
   { state: "loading" } | { state: "ok"; path: string } | { state: "failed"; error: string };
@@ -10,7 +13,7 @@ export function StartPage() {
 
   useEffect(() => {
     let live = true;
-    invoke<string>("app_data_dir").then(
+    appDataDir().then(
       (path) => live && setDataDir({ state: "ok", path }),
       (error) => live && setDataDir({ state: "failed", error: hostErrorText(error) }),
     );
@@ -20,9 +23,10 @@ export function StartPage() {
   }, []);
 
   return (
-    <main className="start-page">
-      <h1 className="brand-word">Pelbrook</h1>
-      <p data-testid="data-dir">
+    <main className="start-page" {...dragRegion}>
+      <BrandMark size={48} />
+      <h1>Pelbrook</h1>
+      <p className="text-muted mono t-12" data-testid="data-dir">
         {dataDir.state === "loading" && "Finding the data folder…"}
         {dataDir.state === "ok" && `Data folder: ${dataDir.path}`}
         {dataDir.state === "failed" && `Data folder unavailable: ${dataDir.error}`}
