@@ -41,7 +41,8 @@ bool step_events_fit_chunk(std::string_view relative, const Json& events) {
   for (const Json& event : events) {
     if (!event.is_object()) return false;
     auto seq = event.find("seq");
-    if (seq == event.end() || !seq->is_number_unsigned()) return false;
+    if (seq == event.end() || !seq->is_number_integer()) return false;
+    if (!seq->is_number_unsigned() && seq->get<std::int64_t>() < 0) return false;  // a sign is never a seq
     const auto number = seq->get<std::uint64_t>();
     if (number == 0 || chunk_path_for_seq(number) != relative) return false;
   }
@@ -53,14 +54,19 @@ std::expected<Json, std::string> load_cloud_step_chunk(const std::filesystem::pa
   if (!is_cloud_step_chunk_path(request.relative_path) || !cloud_artifact_verified(cloud_root, request)) {
     return fail(std::string(kStepIntegrityFailed));
   }
-  // Read again and prove these bytes: the file may have been replaced since.
   auto content = read_stored_artifact(cloud_root, request);
   if (!content) {
     if (content.error() == std::errc::file_too_large) return fail(std::string(kStepIntegrityFailed));
     return fail(os_error_text(content.error()));
   }
-  if (sha256_text(*content) != request.sha256) return fail(std::string(kStepIntegrityFailed));
-  auto chunk = parse_json_document(*content);
+  return step_chunk_from_bytes(request, *content);
+}
+
+std::expected<Json, std::string> step_chunk_from_bytes(const ArtifactRequest& request, std::string_view content) {
+  if (content.size() > kMaxCloudArtifactBytes || sha256_text(content) != request.sha256) {
+    return fail(std::string(kStepIntegrityFailed));
+  }
+  auto chunk = parse_json_document(content);
   if (!chunk) return fail(std::string(kInvalidStepFile));
   if (!names_this_run(*chunk, request)) return fail(std::string(kStepIdentityMismatch));
   return std::move(*chunk);

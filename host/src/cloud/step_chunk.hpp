@@ -22,6 +22,10 @@ inline constexpr std::string_view kStepIdentityMismatch = "Cloud step identity d
 std::expected<Json, std::string> load_cloud_step_chunk(const std::filesystem::path& cloud_root,
                                                        const ArtifactRequest& request);
 
+// The bytes of the second read, proved again before they are parsed: the file
+// may have been replaced since the check, and only proved bytes are returned.
+std::expected<Json, std::string> step_chunk_from_bytes(const ArtifactRequest& request, std::string_view content);
+
 // Every event is an object whose unsigned, non-zero `seq` falls in the chunk
 // that `relative` names; at most 100 events; none at all always fits.
 bool step_events_fit_chunk(std::string_view relative, const Json& events);
