@@ -1,0 +1,93 @@
+// Starts the local stand-in of the hosted backend: sign-in, table API and
+// procedures, storage, server functions and live row changes, over one
+// in-memory Postgres, on 127.0.0.1.
+import { openDatabase } from './db/open.js';
+import { createDispatcher } from './app.js';
+import { createAuthHandler } from './auth/handler.js';
+import { createAuthStore } from './auth/store.js';
+import { createFaults } from './faults.js';
+import { createFunctionsHandler } from './functions/handler.js';
+import { startHttpServer } from './http/server.js';
+import { projectKeys } from './keys.js';
+import { createMailOutbox } from './mail-outbox.js';
+import { createRealtime } from './realtime/server.js';
+import { createRestHandler } from './rest/handler.js';
+import { loadSchemaCache } from './rest/schema-cache.js';
+import { seedDemo } from './seed/demo.js';
+import { seedReference } from './seed/reference.js';
+import { createStorageHandler } from './storage/handler.js';
+
+export async function startBackend(options = {}) {
+  const {
+    port = 0,
+    host = '127.0.0.1',
+    seed = true,
+    accessTokenTtl = 3600,
+    linkTtl = 3600,
+    callbackBase = 'pelbrook://auth/callback',
+    now = Date.now(),
+    log = process.env.TESTKIT_LOG === '1',
+  } = options;
+  const keys = projectKeys(options);
+  const db = await openDatabase();
+  const outbox = createMailOutbox();
+  const faults = createFaults();
+  let dispatch = null;
+  let realtime = null;
+
+  const http = await startHttpServer({
+    host,
+    port,
+    log,
+    handle: (request) => dispatch(request),
+    onUpgrade: (req, socket, head) => {
+      if (!realtime?.handleUpgrade(req, socket, head)) socket.destroy();
+    },
+  });
+
+  try {
+    await seedReference(db);
+    const demo = seed ? await seedDemo(db, { now, baseUrl: http.url }) : { accounts: [] };
+    const cache = await loadSchemaCache(db);
+    const store = createAuthStore(db);
+    realtime = createRealtime({ db, cache, keys });
+    await realtime.ready;
+    dispatch = createDispatcher({
+      keys,
+      faults,
+      outbox,
+      services: {
+        rest: createRestHandler({ db, cache }),
+        auth: createAuthHandler({
+          store,
+          outbox,
+          settings: { jwtSecret: keys.jwtSecret, accessTokenTtl, linkTtl, issuer: `${http.url}/auth/v1`, callbackBase },
+        }),
+        storage: createStorageHandler({ db, keys }),
+        functions: createFunctionsHandler({ db, keys }),
+      },
+    });
+    let stopped = false;
+    return {
+      url: http.url,
+      anonKey: keys.anonKey,
+      serviceKey: keys.serviceKey,
+      jwtSecret: keys.jwtSecret,
+      accounts: demo.accounts,
+      db,
+      faults,
+      outbox,
+      async stop() {
+        if (stopped) return;
+        stopped = true;
+        await realtime.close();
+        await http.close();
+        await db.close();
+      },
+    };
+  } catch (err) {
+    await http.close();
+    await db.close();
+    throw err;
+  }
+}

@@ -1,0 +1,23 @@
+// The target-role catalogue: slug, label, family, popularity.
+export const ROLES = [
+  ['data-analyst', 'Data Analyst', 'Data & Analytics', 95], ['senior-data-analyst', 'Senior Data Analyst', 'Data & Analytics', 70],
+  ['business-analyst', 'Business Analyst', 'Data & Analytics', 88], ['data-scientist', 'Data Scientist', 'Data & Analytics', 90],
+  ['analytics-engineer', 'Analytics Engineer', 'Data & Analytics', 60], ['data-engineer', 'Data Engineer', 'Engineering', 85],
+  ['software-engineer', 'Software Engineer', 'Engineering', 99], ['frontend-engineer', 'Frontend Engineer', 'Engineering', 75],
+  ['backend-engineer', 'Backend Engineer', 'Engineering', 74], ['full-stack-engineer', 'Full Stack Engineer', 'Engineering', 72],
+  ['site-reliability-engineer', 'Site Reliability Engineer', 'Engineering', 55], ['machine-learning-engineer', 'Machine Learning Engineer', 'Engineering', 68],
+  ['qa-engineer', 'QA Engineer', 'Engineering', 50], ['devops-engineer', 'DevOps Engineer', 'Engineering', 58],
+  ['product-manager', 'Product Manager', 'Product', 92], ['product-designer', 'Product Designer', 'Design', 64],
+  ['ux-researcher', 'UX Researcher', 'Design', 40], ['financial-analyst', 'Financial Analyst', 'Finance', 80],
+  ['fp-and-a-analyst', 'FP&A Analyst', 'Finance', 45], ['accountant', 'Accountant', 'Finance', 66],
+  ['staff-accountant', 'Staff Accountant', 'Finance', 48], ['credit-risk-analyst', 'Credit Risk Analyst', 'Risk & Compliance', 35],
+  ['compliance-analyst', 'Compliance Analyst', 'Risk & Compliance', 42], ['it-auditor', 'IT Auditor', 'Risk & Compliance', 30],
+  ['grc-analyst', 'GRC Analyst', 'Risk & Compliance', 28], ['security-analyst', 'Security Analyst', 'Security', 52],
+  ['marketing-manager', 'Marketing Manager', 'Marketing', 62], ['growth-marketer', 'Growth Marketer', 'Marketing', 38],
+  ['content-strategist', 'Content Strategist', 'Marketing', 26], ['account-executive', 'Account Executive', 'Sales', 70],
+  ['sales-development-representative', 'Sales Development Representative', 'Sales', 58], ['customer-success-manager', 'Customer Success Manager', 'Customer Success', 54],
+  ['operations-manager', 'Operations Manager', 'Operations', 49], ['project-manager', 'Project Manager', 'Operations', 77],
+  ['program-manager', 'Program Manager', 'Operations', 57], ['recruiter', 'Recruiter', 'People', 46],
+  ['hr-generalist', 'HR Generalist', 'People', 36], ['registered-nurse', 'Registered Nurse', 'Healthcare', 60],
+  ['clinical-research-coordinator', 'Clinical Research Coordinator', 'Healthcare', 25], ['supply-chain-analyst', 'Supply Chain Analyst', 'Operations', 33],
+];
