@@ -1,0 +1,56 @@
+#include <gtest/gtest.h>
+
+#include "history/run_summary.hpp"
+
+namespace pelbrook {
+namespace {
+
+RunSummary run(std::string name, std::int64_t mtime_ms) {
+  RunSummary summary;
+  summary.name = std::move(name);
+  summary.mtime_ms = mtime_ms;
+  return summary;
+}
+
+TEST(RunSummaries, EveryKeyIsWrittenAndAbsentValuesAreNull) {
+  RunSummary local = run("apply_x_0a1b2c3d", 5);
+  local.run_dir = "/data/runs/apply_x_0a1b2c3d";
+  local.job = JobSummary{"Engineer", std::nullopt, std::nullopt};
+  EXPECT_EQ(run_list_json({local}).dump(),
+            R"([{"cloud_run_id":null,"cloud_stage":null,"cloud_status":null,"cover_letter_pdf":null,)"
+            R"("job":{"company":null,"location":null,"title":"Engineer"},"mtime_ms":5,"name":"apply_x_0a1b2c3d",)"
+            R"("result":null,"resume_pdf":null,"run_dir":"/data/runs/apply_x_0a1b2c3d","server_run_id":null}])");
+  EXPECT_EQ(run_list_json({}).dump(), "[]");
+}
+
+TEST(RunSummaries, TextsAreEscapedOnlyWhereJsonNeedsIt) {
+  RunSummary odd = run("tab\there \"quoted\" caf\xc3\xa9 a/b \x01 \x7f", -1);
+  odd.result = Json::parse(R"({"b":1,"B":2,"a":[3,{"z":1,"y":2}]})");
+  const std::string text = run_summary_json(odd).dump();
+  EXPECT_NE(text.find(R"("name":"tab\there \"quoted\" caf)" "\xc3\xa9" R"( a/b \u0001 )" "\x7f\""), std::string::npos)
+      << text;
+  EXPECT_NE(text.find(R"("result":{"B":2,"a":[3,{"y":2,"z":1}],"b":1})"), std::string::npos) << text;
+  EXPECT_NE(text.find(R"("mtime_ms":-1)"), std::string::npos);
+}
+
+TEST(RunSummaries, NewestFirstWithEqualTimesInDiscoveryOrder) {
+  std::vector<RunSummary> runs = {run("local-a", 10), run("local-b", 0), run("local-c", 20), run("local-d", 10),
+                                  run("cloud-e", 10), run("cloud-f", 0),  run("cloud-g", 30)};
+  sort_run_summaries(runs);
+  std::vector<std::string> names;
+  for (const RunSummary& r : runs) names.push_back(r.name);
+  EXPECT_EQ(names, (std::vector<std::string>{"cloud-g", "local-c", "local-a", "local-d", "cloud-e", "local-b",
+                                             "cloud-f"}));
+}
+
+TEST(RunSummaries, JobSummaryTakesOnlyTexts) {
+  auto job = job_summary_of(Json::parse(R"({"title":"Chef","company":7})"));
+  EXPECT_EQ(job.title, "Chef");
+  EXPECT_EQ(job.company, std::nullopt);
+  EXPECT_EQ(job.location, std::nullopt);
+  auto of_array = job_summary_of(Json::array());
+  EXPECT_FALSE(of_array.title || of_array.company || of_array.location);
+}
+
+}  // namespace
+}  // namespace pelbrook
