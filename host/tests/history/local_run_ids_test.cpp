@@ -10,9 +10,18 @@ namespace pelbrook {
 namespace {
 
 using Expect = std::optional<std::string>;
+using Table = std::vector<std::pair<std::string, Expect>>;
+
+template <class Pick>
+void expect_picks(Pick pick, const Table& cases) {
+  for (const auto& [text, expected] : cases) {
+    auto picked = pick(text);
+    EXPECT_EQ(picked ? Expect(std::string(*picked)) : std::nullopt, expected) << text;
+  }
+}
 
 TEST(LocalRunIds, CanonicalUuidPrefixNeedsTheLowerCaseHyphenatedForm) {
-  const std::vector<std::pair<std::string, Expect>> cases = {
+  expect_picks(canonical_uuid_prefix, {
       {"0a1b2c3d-4e5f-4a6b-8c7d-0123456789ab", "0a1b2c3d"},
       {"0a1b2c3d-4e5f-4a6b-8c7d-0123456789aB", std::nullopt},
       {"{0a1b2c3d-4e5f-4a6b-8c7d-0123456789a}", std::nullopt},
@@ -21,15 +30,11 @@ TEST(LocalRunIds, CanonicalUuidPrefixNeedsTheLowerCaseHyphenatedForm) {
       {"0a1b2c3d--4e5f4a6b-8c7d-0123456789ab", std::nullopt},
       {"0a1b2c3d-4e5f-4a6b-8c7d-0123456789abc", std::nullopt},
       {"apply_2026-01-02T03-04-05-678Z_0a1b2c3d", std::nullopt},
-  };
-  for (const auto& [id, expected] : cases) {
-    auto prefix = canonical_uuid_prefix(id);
-    EXPECT_EQ(prefix ? Expect(std::string(*prefix)) : std::nullopt, expected) << id;
-  }
+  });
 }
 
 TEST(LocalRunIds, RunFolderId8IsTheLowerHexTailAfterTheLastUnderscore) {
-  const std::vector<std::pair<std::string, Expect>> cases = {
+  expect_picks(run_folder_id8, {
       {"apply_2026-01-02T03-04-05-678Z_0a1b2c3d", "0a1b2c3d"},
       {"apply_lane_2_x_0a1b2c3d", "0a1b2c3d"},
       {"apply__0a1b2c3d", "0a1b2c3d"},
@@ -41,11 +46,7 @@ TEST(LocalRunIds, RunFolderId8IsTheLowerHexTailAfterTheLastUnderscore) {
       {"Apply_x_0a1b2c3d", std::nullopt},
       {"cloud_x_0a1b2c3d", std::nullopt},
       {"run_x_0a1b2c3d", std::nullopt},
-  };
-  for (const auto& [name, expected] : cases) {
-    auto id8 = run_folder_id8(name);
-    EXPECT_EQ(id8 ? Expect(std::string(*id8)) : std::nullopt, expected) << name;
-  }
+  });
 }
 
 TEST(LocalRunIds, FoldersMatchByNameFirstThenByAnUnambiguousPrefix) {
