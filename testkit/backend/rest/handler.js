@@ -117,21 +117,19 @@ async function insertRows(ctx, table, params, prefer, accept) {
     onConflict.forEach((c) => columnOrThrow(table, c));
   }
   const returnRows = prefer.returnMode === 'representation';
-  // With missing=default, rows that leave a key out get the column default,
+  // With missing=default, a key a row leaves out takes the column default,
   // so rows are written in groups of equal key sets.
+  const allowed = columnsFor(table, rows, params);
   const groups = new Map();
-  if (prefer.missingDefault && !params.has('columns')) {
-    for (const r of rows) {
-      const key = Object.keys(r).sort().join(',');
-      if (!groups.has(key)) groups.set(key, []);
-      groups.get(key).push(r);
-    }
-  } else {
-    groups.set('*', rows);
+  for (const r of rows) {
+    const keys = prefer.missingDefault ? allowed.filter((c) => Object.hasOwn(r, c)) : allowed;
+    const key = keys.join(',');
+    if (!groups.has(key)) groups.set(key, { columns: keys, rows: [] });
+    groups.get(key).rows.push(r);
   }
   const statements = [...groups.values()].map((group) => insertStatement(ctx.cache.schema, table, node, {
-    rows: group,
-    columns: columnsFor(table, group, params),
+    rows: group.rows,
+    columns: group.columns,
     onConflict,
     resolution: prefer.resolution ?? 'merge',
     returnRows,

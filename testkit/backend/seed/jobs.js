@@ -15,7 +15,7 @@ export const FAMILIES = {
   sales: ['Account Executive', 'Customer Success Manager', 'Sales Development Representative'],
 };
 
-// Postings per system; 320 in all.
+// Postings per system; 310 in all.
 export const ATS_COUNTS = {
   greenhouse: 40, lever: 32, ashby: 26, workday: 32, smartrecruiters: 16, workable: 14, bamboohr: 12,
   rippling: 10, pinpoint: 10, recruitee: 10, jazzhr: 10, oracle: 12, custom: 10, paylocity: 8, icims: 14,
