@@ -11,7 +11,7 @@ returns table (job_id uuid, score_band text, score numeric, rank_tier integer,
                board_ats text, is_local boolean)
 language sql stable as $$
   select m.job_id, m.score_band, m.score, m.rank_tier, j.board_ats,
-         (j.place_id = any(coalesce(p_place_ids, '{}')) or j.state = any(coalesce(p_states, '{}'))) as is_local
+         coalesce(j.place_id = any(coalesce(p_place_ids, '{}')) or j.state = any(coalesce(p_states, '{}')), false) as is_local
   from public.user_job_matches m
   join public.jobs j on j.id = m.job_id
   where m.user_id = p_user_id
