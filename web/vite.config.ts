@@ -8,7 +8,7 @@ import react from "@vitejs/plugin-react";
 const buildSettingDefaults = {
   VITE_BACKEND_URL: "http://127.0.0.1:54321",
   // The backend vendor's publishable key form: "sb_publishable_" and 31 more characters.
-  VITE_BACKEND_ANON_KEY: "sb_publishable_pelbrook-local-stand-in-key-000",
+  VITE_BACKEND_ANON_KEY: "sb_publishable_testkit_local_anon_key_00000000",
   VITE_SITE_ORIGIN: "http://127.0.0.1:54330",
   VITE_CLOUD_ORIGIN: "http://127.0.0.1:54340",
 };
@@ -39,7 +39,11 @@ export default defineConfig(({ mode }) => {
     },
     test: {
       environment: "jsdom",
-      include: ["src/**/*.test.{ts,tsx}", "tests/unit/**/*.test.{ts,tsx}"],
+      include: [
+        "src/**/*.test.{ts,tsx}",
+        "tests/unit/**/*.test.{ts,tsx}",
+        "tests/integration/**/*.test.{ts,tsx}",
+      ],
       setupFiles: ["tests/unit/setup.ts"],
       css: true,
     },

@@ -2,7 +2,11 @@
 // under the client library's default key and is refreshed automatically, so it survives
 // restarts until it is signed out or can no longer be refreshed.
 
-import { createClient, type SupabaseClient } from "@supabase/supabase-js";
+import {
+  createClient,
+  type SupabaseClient,
+  type SupabaseClientOptions,
+} from "@supabase/supabase-js";
 import { buildSettings } from "./buildSettings";
 
 export type BackendClient = SupabaseClient;
@@ -11,8 +15,11 @@ export function createBackendClient(
   url: string,
   anonKey: string,
   storage: Storage | undefined = globalThis.localStorage,
+  /** Further client settings; the tests give the realtime connection its WebSocket here. */
+  extra: Pick<SupabaseClientOptions<"public">, "realtime"> = {},
 ): BackendClient {
   return createClient(url, anonKey, {
+    ...extra,
     auth: {
       persistSession: true,
       autoRefreshToken: true,

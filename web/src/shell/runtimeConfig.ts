@@ -2,7 +2,7 @@
 // most one request per key is in flight, a fetched value is kept for five minutes, and a
 // failed read is not kept, so the next call asks again.
 
-import { backendClient } from "./backendClient";
+import { backendClient, type BackendClient } from "./backendClient";
 import { tables } from "./hostedBackend";
 
 export const RUNTIME_CONFIG_TTL_MS = 300_000;
@@ -16,8 +16,13 @@ export interface RuntimeRowAnswer {
 
 export type RuntimeReader = (key: string) => PromiseLike<RuntimeRowAnswer>;
 
-export const backendRuntimeReader: RuntimeReader = (key) =>
-  backendClient.from(tables.appRuntimeConfig).select("value").eq("key", key).limit(1).maybeSingle();
+/** Reads one row by key: column value, at most one row. */
+export function runtimeReaderFor(client: BackendClient): RuntimeReader {
+  return (key) =>
+    client.from(tables.appRuntimeConfig).select("value").eq("key", key).limit(1).maybeSingle();
+}
+
+export const backendRuntimeReader: RuntimeReader = runtimeReaderFor(backendClient);
 
 interface CachedValue {
   value: unknown;

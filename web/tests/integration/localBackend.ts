@@ -1,0 +1,59 @@
+// Starts the local stand-ins of the hosted backend and the website (testkit/start.mjs) in a
+// child process, for tests that drive the real client library against them on 127.0.0.1.
+import { spawn } from "node:child_process";
+import { existsSync } from "node:fs";
+import { resolve } from "node:path";
+import { createInterface } from "node:readline";
+
+export interface LocalBackend {
+  url: string;
+  anonKey: string;
+  accounts: Array<{ email: string; password: string; role: string }>;
+  stop(): Promise<void>;
+}
+
+// Vitest runs from web/; the stand-ins live beside it in the repository.
+export const STAND_IN_SCRIPT = resolve("../testkit/start.mjs");
+
+export function localBackendAvailable(): boolean {
+  return existsSync(STAND_IN_SCRIPT) && existsSync(resolve("../testkit/node_modules"));
+}
+
+export function startLocalBackend(): Promise<LocalBackend> {
+  const child = spawn(process.execPath, [STAND_IN_SCRIPT], {
+    stdio: ["ignore", "pipe", "inherit"],
+  });
+  const exited = new Promise<void>((done) => child.once("exit", () => done()));
+  const stop = async () => {
+    if (child.exitCode === null && child.signalCode === null) child.kill("SIGTERM");
+    await exited;
+  };
+  return new Promise((resolveStart, reject) => {
+    const lines = createInterface({ input: child.stdout! });
+    lines.once("line", (line) => {
+      const started = JSON.parse(line) as {
+        backend: { url: string; anonKey: string };
+        accounts: LocalBackend["accounts"];
+      };
+      resolveStart({ ...started.backend, accounts: started.accounts, stop });
+    });
+    child.once("exit", (code) =>
+      reject(new Error(`the backend stand-in exited (${code}) before it started`)),
+    );
+  });
+}
+
+/** A Storage in memory, standing in for the web view's local storage. */
+export function memoryStorage(): Storage {
+  const items = new Map<string, string>();
+  return {
+    get length() {
+      return items.size;
+    },
+    clear: () => items.clear(),
+    getItem: (key) => items.get(key) ?? null,
+    key: (index) => [...items.keys()][index] ?? null,
+    removeItem: (key) => void items.delete(key),
+    setItem: (key, value) => void items.set(key, String(value)),
+  };
+}
