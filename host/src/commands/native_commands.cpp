@@ -1,5 +1,6 @@
 #include "commands/native_commands.hpp"
 
+#include "bridge/bridge_commands.hpp"
 #include "cloud/cloud_commands.hpp"
 #include "commands/folder_commands.hpp"
 #include "history/history_commands.hpp"
@@ -16,6 +17,7 @@ void append(std::vector<CommandEntry>& all, std::vector<CommandEntry> more) {
 std::vector<CommandEntry> native_commands() {
   std::vector<CommandEntry> all;
   append(all, folder_commands());
+  append(all, bridge_commands());
   append(all, history_commands());
   append(all, cloud_commands());
   return all;

@@ -1,0 +1,35 @@
+#include "bridge/line_protocol.hpp"
+
+#include <charconv>
+
+namespace pelbrook {
+
+std::string compact_json(const Json& value) { return value.dump(-1, ' ', false, Json::error_handler_t::replace); }
+
+std::string request_line(std::uint64_t id, std::string_view method, const Json& params) {
+  char digits[24];
+  const auto end = std::to_chars(digits, digits + sizeof digits, id).ptr;
+  std::string line = "{\"id\":";
+  line.append(digits, end);
+  line += ",\"method\":";
+  line += compact_json(Json(std::string(method)));
+  line += ",\"params\":";
+  line += compact_json(params);
+  line += "}\n";
+  return line;
+}
+
+std::optional<std::uint64_t> request_id_of(const Json& id) {
+  if (!id.is_number_unsigned()) return std::nullopt;
+  return id.get<std::uint64_t>();
+}
+
+Json bridge_event_payload(FrameEvent event) {
+  Json payload = Json::object();
+  payload["request_id"] = std::move(event.id);
+  payload["event"] = std::move(event.event);
+  payload["data"] = std::move(event.data);
+  return payload;
+}
+
+}  // namespace pelbrook

@@ -1,0 +1,47 @@
+#include "bridge/line_reader.hpp"
+
+#include <boost/asio/buffer.hpp>
+#include <boost/asio/redirect_error.hpp>
+#include <boost/asio/use_awaitable.hpp>
+
+#include "platform/path_text.hpp"
+
+namespace pelbrook {
+
+std::string clean_line(std::string_view raw) {
+  while (!raw.empty() && (raw.back() == '\n' || raw.back() == '\r')) raw.remove_suffix(1);
+  return lossy_utf8(raw);
+}
+
+boost::asio::awaitable<std::optional<std::string>> LineReader::next_line() {
+  for (;;) {
+    if (const auto end = buffer_.find('\n', scan_); end != std::string::npos) {
+      std::string line = clean_line(std::string_view(buffer_).substr(start_, end + 1 - start_));
+      start_ = scan_ = end + 1;
+      co_return line;
+    }
+    scan_ = buffer_.size();
+    if (ended_) {
+      if (start_ == buffer_.size()) co_return std::nullopt;
+      std::string line = clean_line(std::string_view(buffer_).substr(start_));
+      start_ = scan_ = buffer_.size();
+      co_return line;
+    }
+    buffer_.erase(0, start_);
+    scan_ -= start_;
+    start_ = 0;
+    const std::size_t held = buffer_.size();
+    buffer_.resize(held + kReaderBufferBytes);
+    boost::system::error_code error;
+    auto space = boost::asio::buffer(buffer_.data() + held, kReaderBufferBytes);
+    auto token = boost::asio::redirect_error(boost::asio::use_awaitable, error);
+    const std::size_t read = co_await pipe_.async_read_some(space, token);
+    buffer_.resize(held + read);
+    if (error) {
+      ended_ = true;
+      if (error != boost::asio::error::eof) failure_ = error;
+    }
+  }
+}
+
+}  // namespace pelbrook

@@ -1,0 +1,212 @@
+#include "bridge/worker_child.hpp"
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/pidfd.h>
+#include <sys/wait.h>
+
+#include <cerrno>
+#include <csignal>
+#include <filesystem>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include <boost/asio/posix/stream_descriptor.hpp>
+#include <boost/asio/this_coro.hpp>
+
+#include "bridge/one_shot.hpp"
+
+extern char** environ;
+
+namespace pelbrook {
+namespace {
+
+// Writing to a worker that has died must fail with an error, not end the host.
+void ignore_broken_pipes() {
+  static std::once_flag once;
+  std::call_once(once, [] { std::signal(SIGPIPE, SIG_IGN); });
+}
+
+std::error_code last_error() { return {errno, std::system_category()}; }
+
+struct Pipe {
+  UniqueFd read;
+  UniqueFd write;
+};
+
+std::expected<Pipe, std::error_code> make_pipe() {
+  int ends[2];
+  if (::pipe2(ends, O_CLOEXEC) != 0) return std::unexpected(last_error());
+  return Pipe{UniqueFd(ends[0]), UniqueFd(ends[1])};
+}
+
+class SpawnSetup {
+ public:
+  SpawnSetup() {
+    ::posix_spawn_file_actions_init(&actions);
+    ::posix_spawnattr_init(&attributes);
+  }
+  ~SpawnSetup() {
+    ::posix_spawn_file_actions_destroy(&actions);
+    ::posix_spawnattr_destroy(&attributes);
+  }
+  SpawnSetup(const SpawnSetup&) = delete;
+  SpawnSetup& operator=(const SpawnSetup&) = delete;
+
+  posix_spawn_file_actions_t actions;
+  posix_spawnattr_t attributes;
+};
+
+std::vector<char*> pointers_to(std::vector<std::string>& texts) {
+  std::vector<char*> pointers;
+  pointers.reserve(texts.size() + 1);
+  for (std::string& text : texts) pointers.push_back(text.data());
+  pointers.push_back(nullptr);
+  return pointers;
+}
+
+}  // namespace
+
+WorkerChild::WorkerChild(WorkerChild&& other) noexcept
+    : pid_(std::exchange(other.pid_, -1)),
+      pidfd_(std::move(other.pidfd_)),
+      reaped_(other.reaped_),
+      exit_code_(other.exit_code_) {}
+
+WorkerChild& WorkerChild::operator=(WorkerChild&& other) noexcept {
+  if (this != &other) {
+    kill_and_reap();
+    pid_ = std::exchange(other.pid_, -1);
+    pidfd_ = std::move(other.pidfd_);
+    reaped_ = other.reaped_;
+    exit_code_ = other.exit_code_;
+  }
+  return *this;
+}
+
+std::uint32_t exit_code_of(int wait_status) {
+  if (WIFSIGNALED(wait_status)) return 128u + static_cast<std::uint32_t>(WTERMSIG(wait_status));
+  return static_cast<std::uint32_t>(WEXITSTATUS(wait_status));
+}
+
+std::optional<std::uint32_t> WorkerChild::try_reap() {
+  if (reaped_ || pid_ <= 0) return exit_code_;
+  int status = 0;
+  const pid_t result = ::waitpid(pid_, &status, WNOHANG);
+  if (result == pid_) {
+    reaped_ = true;
+    exit_code_ = exit_code_of(status);
+  } else if (result < 0 && errno == ECHILD) {
+    reaped_ = true;  // reaped elsewhere: ended, code unknown, and its id no longer ours to signal
+  }
+  return exit_code_;
+}
+
+boost::asio::awaitable<std::optional<std::uint32_t>> WorkerChild::wait_for_exit(
+    std::optional<std::chrono::steady_clock::duration> limit) {
+  if (auto code = try_reap(); code || reaped_) co_return code;
+  if (!pidfd_) co_return std::nullopt;
+  auto executor = co_await boost::asio::this_coro::executor;
+  boost::asio::posix::stream_descriptor watch(executor, pidfd_.get());
+  auto channel = make_one_shot<bool>();
+  watch.async_wait(boost::asio::posix::stream_descriptor::wait_read,
+                   [sender = std::move(channel.first)](const boost::system::error_code& error) mutable {
+                     if (!error) sender.send(true);
+                   });
+  // An end that came before the wait was registered would never wake it.
+  if (auto code = try_reap(); code || reaped_) {
+    watch.release();
+    co_return code;
+  }
+  std::optional<bool> ended;
+  if (limit) {
+    ended = co_await channel.second.receive_for(*limit);
+  } else {
+    ended = co_await channel.second.receive();
+  }
+  watch.release();  // the descriptor stays ours; a wait still pending ends as cancelled
+  if (!ended) co_return std::nullopt;
+  co_return try_reap();
+}
+
+bool WorkerChild::terminate() {
+  if (reaped_ || pid_ <= 0) return true;
+  if (::kill(-pid_, SIGKILL) == 0) return true;
+  return errno == ESRCH;
+}
+
+void WorkerChild::kill_and_reap() {
+  if (pid_ <= 0) return;
+  if (!try_reap() && !reaped_) {
+    ::kill(-pid_, SIGKILL);
+    int status = 0;
+    while (::waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
+    }
+  }
+  pid_ = -1;
+  pidfd_.reset();
+}
+
+std::expected<SpawnedWorker, std::error_code> spawn_worker(const WorkerLaunchSpec& spec,
+                                                           const boost::asio::any_io_executor& executor) {
+  ignore_broken_pipes();
+  auto input = make_pipe();
+  if (!input) return std::unexpected(input.error());
+  auto output = make_pipe();
+  if (!output) return std::unexpected(output.error());
+  auto errors = make_pipe();
+  if (!errors) return std::unexpected(errors.error());
+  if (::fcntl(input->write.get(), F_SETFL, O_NONBLOCK) != 0) return std::unexpected(last_error());
+
+  SpawnSetup setup;
+  ::posix_spawn_file_actions_adddup2(&setup.actions, input->read.get(), 0);
+  ::posix_spawn_file_actions_adddup2(&setup.actions, output->write.get(), 1);
+  ::posix_spawn_file_actions_adddup2(&setup.actions, errors->write.get(), 2);
+  ::posix_spawn_file_actions_addchdir_np(&setup.actions, spec.cwd.c_str());
+  // Its own process group, default signal handling and no blocked signals,
+  // whatever the host itself has set.
+  sigset_t defaults;
+  sigemptyset(&defaults);
+  sigaddset(&defaults, SIGPIPE);
+  sigset_t unblocked;
+  sigemptyset(&unblocked);
+  ::posix_spawnattr_setflags(&setup.attributes, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+  ::posix_spawnattr_setpgroup(&setup.attributes, 0);
+  ::posix_spawnattr_setsigdefault(&setup.attributes, &defaults);
+  ::posix_spawnattr_setsigmask(&setup.attributes, &unblocked);
+
+  std::vector<std::string> argv_texts{spec.program};
+  argv_texts.insert(argv_texts.end(), spec.args.begin(), spec.args.end());
+  std::vector<std::string> env_texts = worker_environment(environ, spec.envs);
+  std::vector<char*> argv = pointers_to(argv_texts);
+  std::vector<char*> envp = pointers_to(env_texts);
+
+  pid_t pid = -1;
+  int result;
+  if (spec.program.find('/') != std::string::npos) {
+    // A relative path names a file from the host's folder, not the worker's.
+    std::error_code error;
+    const std::string program = std::filesystem::absolute(spec.program, error).string();
+    if (error) return std::unexpected(error);
+    result = ::posix_spawn(&pid, program.c_str(), &setup.actions, &setup.attributes, argv.data(), envp.data());
+  } else {
+    result = ::posix_spawnp(&pid, spec.program.c_str(), &setup.actions, &setup.attributes, argv.data(), envp.data());
+  }
+  if (result != 0) return std::unexpected(std::error_code(result, std::system_category()));
+  WorkerChild child(pid, UniqueFd(::pidfd_open(pid, 0)));
+  // The readers get copies of the read ends; the originals close with their pipes.
+  const int stdout_copy = ::fcntl(output->read.get(), F_DUPFD_CLOEXEC, 0);
+  const int stderr_copy = ::fcntl(errors->read.get(), F_DUPFD_CLOEXEC, 0);
+  if (stdout_copy < 0 || stderr_copy < 0) {
+    const std::error_code error = last_error();
+    if (stdout_copy >= 0) ::close(stdout_copy);
+    if (stderr_copy >= 0) ::close(stderr_copy);
+    return std::unexpected(error);  // dropping the child kills it
+  }
+  boost::asio::posix::stream_descriptor stdout_pipe(executor, stdout_copy);
+  boost::asio::posix::stream_descriptor stderr_pipe(executor, stderr_copy);
+  return SpawnedWorker{std::move(child), std::move(input->write), std::move(stdout_pipe), std::move(stderr_pipe)};
+}
+
+}  // namespace pelbrook
