@@ -1,6 +1,7 @@
 import { fireEvent, render, screen } from "@testing-library/react";
 import { describe, expect, it, vi } from "vitest";
 import { Menu, MenuItem } from "./Menu";
+import { Modal } from "./Modal";
 
 function setup(open = true) {
   const onClose = vi.fn();
@@ -46,4 +47,18 @@ describe("Menu", () => {
     fireEvent.keyDown(document, { key: "Escape" });
     expect(onClose).not.toHaveBeenCalled();
   });
+});
+
+it("Escape in a menu inside a modal closes the menu, not the modal", () => {
+  const closeMenu = vi.fn();
+  const closeModal = vi.fn();
+  render(
+    <Modal open onClose={closeModal} title="Pick">
+      <Menu open onClose={closeMenu} trigger={<button type="button">Trigger</button>}>
+        <MenuItem>Ada</MenuItem>
+      </Menu>
+    </Modal>,
+  );
+  fireEvent.keyDown(screen.getByRole("menuitem", { name: "Ada" }), { key: "Escape" });
+  expect([closeMenu.mock.calls.length, closeModal.mock.calls.length]).toEqual([1, 0]);
 });

@@ -25,14 +25,17 @@ export function Menu({ open, onClose, trigger, children, align = "left" }: MenuP
         return;
       latestClose.current();
     };
+    // Escape is taken before it reaches a dialog the menu sits in, so it closes the menu only.
     const onKeyDown = (event: KeyboardEvent) => {
-      if (event.key === "Escape") latestClose.current();
+      if (event.key !== "Escape") return;
+      event.stopPropagation();
+      latestClose.current();
     };
     document.addEventListener("mousedown", onMouseDown);
-    document.addEventListener("keydown", onKeyDown);
+    document.addEventListener("keydown", onKeyDown, true);
     return () => {
       document.removeEventListener("mousedown", onMouseDown);
-      document.removeEventListener("keydown", onKeyDown);
+      document.removeEventListener("keydown", onKeyDown, true);
     };
   }, [open]);
 
