@@ -19,7 +19,7 @@ export async function backendForTests(options = {}) {
 export function client(backend, key = backend.anonKey) {
   return createClient(backend.url, key, {
     auth: { persistSession: false, autoRefreshToken: false, detectSessionInUrl: false },
-    realtime: { transport: WebSocket },
+    realtime: { transport: WebSocket, timeout: 1000 },
   });
 }
 

@@ -105,3 +105,15 @@ describe('profile updates', () => {
     assert.deepEqual([res.status, (await res.json()).code], [400, '21000']);
   });
 });
+
+it('an arranged fault answers the next matching request once, then service resumes', async () => {
+  const arranged = await fetch(`${backend.url}/__test/faults`, {
+    method: 'POST',
+    body: JSON.stringify({ method: 'POST', path: '/rest/v1/application_runs', status: 503, times: 1 }),
+  });
+  assert.equal(arranged.status, 201);
+  const row = runRow();
+  const failed = await candidate.sb.from('application_runs').upsert(row, { onConflict: 'user_id,run_id' });
+  assert.deepEqual([failed.status, failed.error.code], [503, 'PGRST002']);
+  assert.equal((await candidate.sb.from('application_runs').upsert(row, { onConflict: 'user_id,run_id' })).error, null);
+});
