@@ -2,7 +2,7 @@
 
 #include <fcntl.h>
 #include <spawn.h>
-#include <sys/pidfd.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 
 #include <cerrno>
@@ -65,6 +65,10 @@ std::vector<char*> pointers_to(std::vector<std::string>& texts) {
   pointers.push_back(nullptr);
   return pointers;
 }
+
+// A descriptor that becomes readable when the process ends (none on kernels
+// without pidfd support, which then get no timed wait).
+UniqueFd open_pidfd(pid_t pid) { return UniqueFd(static_cast<int>(::syscall(SYS_pidfd_open, pid, 0))); }
 
 }  // namespace
 
@@ -194,7 +198,7 @@ std::expected<SpawnedWorker, std::error_code> spawn_worker(const WorkerLaunchSpe
     result = ::posix_spawnp(&pid, spec.program.c_str(), &setup.actions, &setup.attributes, argv.data(), envp.data());
   }
   if (result != 0) return std::unexpected(std::error_code(result, std::system_category()));
-  WorkerChild child(pid, UniqueFd(::pidfd_open(pid, 0)));
+  WorkerChild child(pid, open_pidfd(pid));
   // The readers get copies of the read ends; the originals close with their pipes.
   const int stdout_copy = ::fcntl(output->read.get(), F_DUPFD_CLOEXEC, 0);
   const int stderr_copy = ::fcntl(errors->read.get(), F_DUPFD_CLOEXEC, 0);

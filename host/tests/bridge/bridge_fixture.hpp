@@ -128,9 +128,13 @@ class BridgeTest : public ::testing::Test {
     ASSERT_TRUE(notes_.wait_for_count([&](const std::string& note) { return note == line; }, times))
         << "never noted: " << line;
   }
-  void wait_for_event(const std::string& name) {
-    ASSERT_TRUE(events_.wait_for([&](const PageEvent& event) { return event.name == name; })) << "no event " << name;
+  // Waits until the worker's event `name`, relayed as "bridge_event", has come `times` times.
+  void wait_for_event_count(const std::string& name, std::size_t times) {
+    ASSERT_TRUE(events_.wait_for_count(
+        [&](const PageEvent& event) { return event.name == "bridge_event" && event.payload["event"] == name; }, times))
+        << "no event " << name;
   }
+  void wait_for_event(const std::string& name) { wait_for_event_count(name, 1); }
 
   fs::path log_dir() const { return root_ / "state" / "com.pelbrook.desktop" / "logs"; }
 
