@@ -30,13 +30,14 @@ std::optional<JobSummary> read_job_summary(int run_fd) {
   return job_summary_of(*description);
 }
 
-// Something that is no link stands at `relative` (a folder counts too).
+// Something that is no link stands at "folder/name" (a folder counts too),
+// and the folder itself is no link. Only metadata is read here.
 std::optional<std::string> existing_file_path(int run_fd, const std::filesystem::path& run_dir,
                                               std::string_view relative) {
-  const auto slash = relative.find('/');
-  auto folder = open_dir_at(run_fd, std::string(relative.substr(0, slash)).c_str());
-  if (!folder) return std::nullopt;
-  auto kind = entry_kind_at(folder->get(), std::string(relative.substr(slash + 1)).c_str());
+  const std::string folder(relative.substr(0, relative.find('/')));
+  auto folder_kind = entry_kind_at(run_fd, folder.c_str());
+  if (!folder_kind || *folder_kind != EntryKind::directory) return std::nullopt;
+  auto kind = entry_kind_at(run_fd, std::string(relative).c_str());
   if (!kind || *kind == EntryKind::link) return std::nullopt;
   return path_text(run_dir / relative);
 }

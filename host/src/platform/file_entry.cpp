@@ -64,6 +64,8 @@ FsResult<std::string> read_regular_file(int fd, std::uint64_t limit) {
     }
     if (got == 0) break;
     filled += static_cast<std::size_t>(got);
+    // A regular file reads short only at its end: no extra read to find it.
+    if (filled < bytes.size()) break;
   }
   if (filled > limit) return std::unexpected(std::make_error_code(std::errc::file_too_large));
   bytes.resize(filled);
