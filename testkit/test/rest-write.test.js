@@ -117,3 +117,9 @@ it('an arranged fault answers the next matching request once, then service resum
   assert.deepEqual([failed.status, failed.error.code], [503, 'PGRST002']);
   assert.equal((await candidate.sb.from('application_runs').upsert(row, { onConflict: 'user_id,run_id' })).error, null);
 });
+
+it('a candidate cannot attach their profile to a partner by writing it directly', async () => {
+  const { error, status } = await candidate.sb.from('candidate_profiles')
+    .update({ partner_company_id: '00000000-0000-4000-8000-000000000000' }).eq('user_id', uid);
+  assert.deepEqual([status, error.code], [403, '42501']);
+});
