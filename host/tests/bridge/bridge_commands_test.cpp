@@ -51,6 +51,12 @@ TEST_F(BridgeTest, ParamsReachTheWorkerAsParsedValues) {
   EXPECT_EQ(request("echo", Json::parse(R"({"b":1,"a":2})")).text.substr(0, 8), R"({"id":5,)");
 }
 
+// A reply that names no launch: the mode, whether one resolves now, the error.
+Json unlaunched(const std::string& mode, bool resolves, const std::string& error) {
+  return {{"mode", mode},       {"command", ""}, {"cwd", ""}, {"node_exists", resolves}, {"bridge_exists", resolves},
+          {"last_error", error}};
+}
+
 class NoWorkerInstalled : public BridgeTest {
  protected:
   void SetUp() override {
@@ -75,30 +81,15 @@ class NoWorkerInstalled : public BridgeTest {
 
 TEST_F(NoWorkerInstalled, EveryRequestFailsLogsAndRecordsTheResolutionError) {
   const std::string error(kNoWorkerAvailable);
-  EXPECT_EQ(diagnostics(), (Json{{"mode", ""},
-                                 {"command", ""},
-                                 {"cwd", ""},
-                                 {"node_exists", false},
-                                 {"bridge_exists", false},
-                                 {"last_error", error}}));
+  EXPECT_EQ(diagnostics(), unlaunched("", false, error));
   for (int i = 0; i < 2; ++i) EXPECT_EQ(request("echo").text, error);
   EXPECT_EQ(file_lines(log_dir() / "bridge.log"),
             std::vector<std::string>(2, "[host] bridge resolution failed: " + error));
-  EXPECT_EQ(diagnostics(), (Json{{"mode", "none"},
-                                 {"command", ""},
-                                 {"cwd", ""},
-                                 {"node_exists", false},
-                                 {"bridge_exists", false},
-                                 {"last_error", error}}));
+  EXPECT_EQ(diagnostics(), unlaunched("none", false, error));
 
   // Installing the runtime shows in the flags; the record keeps the failed start.
   install_bundled();
-  EXPECT_EQ(diagnostics(), (Json{{"mode", "none"},
-                                 {"command", ""},
-                                 {"cwd", ""},
-                                 {"node_exists", true},
-                                 {"bridge_exists", true},
-                                 {"last_error", error}}));
+  EXPECT_EQ(diagnostics(), unlaunched("none", true, error));
 }
 
 TEST_F(NoWorkerInstalled, DiagnosticsBeforeAnyRequestDescribeTheBundledLaunch) {

@@ -15,6 +15,7 @@
 #include <mutex>
 #include <optional>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -77,12 +78,17 @@ inline std::vector<std::string> file_lines(const fs::path& path) {
   return lines;
 }
 
+// A new empty folder of this test's own under the temporary folder.
+inline fs::path make_temp_root(const std::string& prefix) {
+  std::string pattern = (fs::temp_directory_path() / (prefix + "-XXXXXX")).string();
+  if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+  return pattern;
+}
+
 class BridgeTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "pelbrook-bridge-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    root_ = pattern;
+    root_ = make_temp_root("pelbrook-bridge");
     ::setenv("XDG_STATE_HOME", (root_ / "state").c_str(), 1);
     ::setenv("XDG_DATA_HOME", (root_ / "data").c_str(), 1);
     ::setenv("HOME", (root_ / "home").c_str(), 1);

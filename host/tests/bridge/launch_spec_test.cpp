@@ -1,11 +1,10 @@
 #include "bridge/launch_spec.hpp"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
-
 #include <fstream>
 
 #include "bridge/bridge_diagnostics.hpp"
+#include "bridge_fixture.hpp"
 
 namespace pelbrook {
 namespace {
@@ -31,9 +30,7 @@ void touch(const fs::path& file) {
 class LaunchResolution : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "pelbrook-launch-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    root_ = pattern;
+    root_ = testing::make_temp_root("pelbrook-launch");
     fs::create_directories(root_ / "bin");
     fs::create_directories(root_ / "res");
     inputs_.path = "/usr/bin:/bin";
