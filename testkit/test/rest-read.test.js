@@ -144,3 +144,10 @@ describe('row rules', () => {
     assert.equal(profiles.status, 401);
   });
 });
+
+it('takes an exclusion list of 500 ids in the query string', async () => {
+  const excluded = [...all.slice(0, 5).map((r) => r.job_id), ...Array.from({ length: 495 }, (_, i) => `00000000-0000-4000-8000-${String(i).padStart(12, '0')}`)];
+  const { data, error } = await sb.from('user_job_matches').select('job_id').eq('user_id', uid).not('job_id', 'in', `(${excluded.join(',')})`).limit(1000);
+  assert.equal(error, null);
+  assert.equal(data.length, all.length - 5);
+});

@@ -175,8 +175,8 @@ export function createAuthHandler({ store, outbox, settings }) {
       const type = body.type === 'recovery' ? 'recovery' : body.type === 'magiclink' ? 'magiclink' : null;
       if (!type) return fail(400, 'validation_failed', 'type must be magiclink or recovery');
       const email = typeof body.email === 'string' ? body.email.trim() : '';
-      if (!(await store.userByEmail(email))) return fail(404, 'user_not_found', 'User not found');
       const user = await store.userByEmail(email);
+      if (!user) return fail(404, 'user_not_found', 'User not found');
       const hash = await store.issueOneTimeToken(user.id, type, linkTtl);
       return reply(200, {
         ...userJson(user),

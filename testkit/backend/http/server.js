@@ -35,7 +35,8 @@ function corsHeaders(req) {
 }
 
 export function startHttpServer({ host = '127.0.0.1', port = 0, handle, onUpgrade, log = false }) {
-  const server = http.createServer(async (req, res) => {
+  // Long filter lists (hundreds of ids) travel in the query string.
+  const server = http.createServer({ maxHeaderSize: 512 * 1024 }, async (req, res) => {
     const started = Date.now();
     let response;
     try {

@@ -46,7 +46,7 @@ function objectMetadata(bytes, mime, cacheControl) {
 
 const iso = (v) => (v instanceof Date ? v.toISOString() : v);
 
-export function createStorageHandler({ db, keys, publicUrl }) {
+export function createStorageHandler({ db, keys }) {
   const asCaller = (auth, work) => withClaims(db, auth, work);
 
   async function bucketRow(tx, id) {
@@ -246,6 +246,3 @@ export function createStorageHandler({ db, keys, publicUrl }) {
   };
 }
 
-export function publicObjectUrl(baseUrl, bucket, name) {
-  return `${baseUrl}/storage/v1/object/public/${bucket}/${name.split('/').map(encodeURIComponent).join('/')}`;
-}
