@@ -171,8 +171,8 @@ void bench_list_runs(const fs::path& base, testing::CommandHarness& harness) {
   std::size_t walked = 0;
   const double walk_ms = median_ms(kRepeats, [&] { walked = plain_walk(data); });
   std::printf("\nlist_runs (median of %d, warm cache)\n", kRepeats);
-  std::printf("  list_runs command          %9.1f ms  (%zu records, %zu bytes of reply, 2,000 PDFs hashed)\n",
-              list_ms, records, warm.text.size());
+  std::printf("  list_runs command          %9.1f ms  (%zu records, %zu bytes of reply, 2,000 PDFs hashed)\n", list_ms,
+              records, warm.text.size());
   std::printf("    listing routine          %9.1f ms  (reading and sorting, one blocking job)\n", routine_ms);
   std::printf("      of it the cloud runs   %9.1f ms\n", cloud_ms);
   std::printf("    decoding and reply       %9.1f ms  (the rest: ids in, records to JSON)\n", list_ms - routine_ms);
@@ -208,7 +208,8 @@ void bench_save(const fs::path& base, testing::CommandHarness& harness) {
     return ms_since(start);
   });
   std::vector<std::uint8_t> bytes;
-  const double decode_ms = median_ms(3, [&] { bytes = *ArgReader("save_cloud_artifact", payload).byte_array("bytes"); });
+  const double decode_ms =
+      median_ms(3, [&] { bytes = *ArgReader("save_cloud_artifact", payload).byte_array("bytes"); });
   const double digest_ms = median_ms(3, [&] { sha256_text(byte_view(bytes)); });
   const double store_ms = median_ms(3, [&] {
     fs::remove(target);
@@ -237,8 +238,8 @@ void bench_save(const fs::path& base, testing::CommandHarness& harness) {
   const std::string copy_target = (base / "copy.pdf").string();
   const double sha256sum_ms = median_ms(3, [&] { shell_ms("sha256sum '" + target.string() + "' >/dev/null"); });
   const double cp_ms = median_ms(3, [&] { shell_ms("cp '" + target.string() + "' '" + copy_target + "'"); });
-  const double cp_sync_ms =
-      median_ms(3, [&] { shell_ms("cp '" + target.string() + "' '" + copy_target + "' && sync '" + copy_target + "'"); });
+  const double cp_sync_ms = median_ms(
+      3, [&] { shell_ms("cp '" + target.string() + "' '" + copy_target + "' && sync '" + copy_target + "'"); });
 
   std::printf("\nsave_cloud_artifact of 16 MiB (median of 3)\n");
   std::printf("  payload text -> JSON (framework's parse) %8.1f ms  (%zu bytes of JSON)\n", parse_ms, text.size());

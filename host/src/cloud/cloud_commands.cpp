@@ -13,11 +13,10 @@ namespace {
 // first that fails is the one reported.
 ArgResult<ArtifactRequest> read_artifact_request(const ArgReader& args) {
   ArtifactRequest request;
-  for (auto [key, field] : {std::pair{"operatorUserId", &ArtifactRequest::owner},
-                            std::pair{"candidateUserId", &ArtifactRequest::candidate},
-                            std::pair{"clientRunId", &ArtifactRequest::run},
-                            std::pair{"relativePath", &ArtifactRequest::relative_path},
-                            std::pair{"sha256", &ArtifactRequest::sha256}}) {
+  for (auto [key, field] :
+       {std::pair{"operatorUserId", &ArtifactRequest::owner}, std::pair{"candidateUserId", &ArtifactRequest::candidate},
+        std::pair{"clientRunId", &ArtifactRequest::run}, std::pair{"relativePath", &ArtifactRequest::relative_path},
+        std::pair{"sha256", &ArtifactRequest::sha256}}) {
     auto text = args.text(key);
     if (!text) return fail(text.error());
     request.*field = std::move(*text);

@@ -67,9 +67,8 @@ std::expected<UniqueFd, std::string> ensure_ancestor(const std::filesystem::path
         if (::stat(path.c_str(), &info) != 0) return std::unexpected(std::error_code(errno, std::system_category()));
         return kind_of_mode(info.st_mode);
       },
-      [&] { return ::mkdir(path.c_str(), 0777); },
-      [&]() -> std::expected<UniqueFd, std::string> { return UniqueFd(); }, [&] { flush_folder(parent); },
-      [&] { return ensure_parent(path); });
+      [&] { return ::mkdir(path.c_str(), 0777); }, [&]() -> std::expected<UniqueFd, std::string> { return UniqueFd(); },
+      [&] { flush_folder(parent); }, [&] { return ensure_parent(path); });
 }
 
 std::expected<void, std::string> ensure_parent(const std::filesystem::path& path) {

@@ -10,7 +10,7 @@
 namespace pelbrook {
 
 std::expected<LocalRunScan, std::string> list_local_runs(const std::filesystem::path& runs_root,
-                                                        const std::vector<std::string>& ids) {
+                                                         const std::vector<std::string>& ids) {
   LocalRunScan scan;
   if (ids.empty()) return scan;
   struct stat followed;

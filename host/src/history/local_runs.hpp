@@ -27,6 +27,6 @@ struct LocalRunScan {
 // No ids, or no `runs` folder at all, is an empty scan. A `runs` that is a
 // link or not a directory, or a listing that fails, is an error text.
 std::expected<LocalRunScan, std::string> list_local_runs(const std::filesystem::path& runs_root,
-                                                        const std::vector<std::string>& ids);
+                                                         const std::vector<std::string>& ids);
 
 }  // namespace pelbrook

@@ -12,11 +12,16 @@ namespace {
 
 std::optional<EntryKind> kind_of_dirent(unsigned char type) {
   switch (type) {
-    case DT_LNK: return EntryKind::link;
-    case DT_DIR: return EntryKind::directory;
-    case DT_REG: return EntryKind::file;
-    case DT_UNKNOWN: return std::nullopt;
-    default: return EntryKind::other;
+    case DT_LNK:
+      return EntryKind::link;
+    case DT_DIR:
+      return EntryKind::directory;
+    case DT_REG:
+      return EntryKind::file;
+    case DT_UNKNOWN:
+      return std::nullopt;
+    default:
+      return EntryKind::other;
   }
 }
 

@@ -11,8 +11,8 @@
 namespace pelbrook {
 
 struct ListedEntry {
-  std::string_view name;           // valid only during the callback
-  std::optional<EntryKind> kind;   // none when the listing does not say
+  std::string_view name;          // valid only during the callback
+  std::optional<EntryKind> kind;  // none when the listing does not say
 };
 
 // Calls `visit` for every entry but "." and ".."; `dir_fd` stays open and

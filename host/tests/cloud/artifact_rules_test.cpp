@@ -15,17 +15,13 @@ using Case = std::pair<std::string, bool>;
 
 TEST(CloudIdentity, OnlyTheHyphenatedUuidFormOfEitherCasePasses) {
   const std::vector<Case> cases = {
-      {"00000000-0000-0000-0000-000000000000", true},
-      {"ABCDEF01-2345-6789-ABCD-EF0123456789", true},
-      {"abcDEF01-2345-6789-aBcD-eF0123456789", true},
-      {"00000000-0000-0000-0000-00000000000", false},     // 35 bytes
-      {"00000000-0000-0000-0000-0000000000000", false},   // 37 bytes
-      {"0000000-00000-0000-0000-000000000000", false},    // hyphen at 7
-      {"000000000-000-0000-0000-000000000000", false},    // hyphen at 9
-      {"g0000000-0000-0000-0000-000000000000", false},
-      {"{0000000-0000-0000-0000-00000000000}", false},
-      {"00000000-0000-0000-0000-00000000000-", false},
-      {"", false},
+      {"00000000-0000-0000-0000-000000000000", true},   {"ABCDEF01-2345-6789-ABCD-EF0123456789", true},
+      {"abcDEF01-2345-6789-aBcD-eF0123456789", true},   {"00000000-0000-0000-0000-00000000000", false},  // 35 bytes
+      {"00000000-0000-0000-0000-0000000000000", false},                                                  // 37 bytes
+      {"0000000-00000-0000-0000-000000000000", false},                                                   // hyphen at 7
+      {"000000000-000-0000-0000-000000000000", false},                                                   // hyphen at 9
+      {"g0000000-0000-0000-0000-000000000000", false},  {"{0000000-0000-0000-0000-00000000000}", false},
+      {"00000000-0000-0000-0000-00000000000-", false},  {"", false},
   };
   for (const auto& [text, expected] : cases) EXPECT_EQ(is_cloud_id(text), expected) << text;
 }
@@ -93,7 +89,8 @@ TEST(CloudArtifactContent, DigestTextIsLowerCaseHexOfSha256) {
 }
 
 TEST(CloudArtifactStore, TemporaryNamesReplaceTheExtension) {
-  EXPECT_EQ(temporary_file_name("cloud-state.json", 41, 1700000000123456789u), "cloud-state.part-41-1700000000123456789");
+  EXPECT_EQ(temporary_file_name("cloud-state.json", 41, 1700000000123456789u),
+            "cloud-state.part-41-1700000000123456789");
   EXPECT_EQ(temporary_file_name("tailored-resume.pdf", 7, 9), "tailored-resume.part-7-9");
   EXPECT_EQ(temporary_file_name("noextension", 7, 9), "noextension.part-7-9");
   EXPECT_FALSE(is_allowed_cloud_artifact_path("resume-tailoring/" + temporary_file_name("tailored-resume.pdf", 7, 9)));

@@ -70,16 +70,43 @@ TEST_F(CheckArtifact, EveryFailureIsFalse) {
       {"missing run folder", [&] { fs::remove_all(run); }, r},
       {"missing sub-folder", [&] { fs::remove_all(sub); }, r},
       {"missing target", [&] { fs::remove(target); }, r},
-      {"run folder is a link to an intact copy", [&] { fs::remove_all(run); fs::create_directory_symlink(intact, run); }, r},
-      {"sub-folder is a link", [&] { fs::remove_all(sub); fs::create_directory_symlink(intact / "resume-tailoring", sub); }, r},
-      {"target is a link", [&] { fs::remove(target); fs::create_symlink(intact / "resume-tailoring/tailored-resume.pdf", target); }, r},
-      {"cloud root is a link", [&] { fs::rename(cloud_root(), outside() / "moved"); fs::create_directory_symlink(outside() / "moved", cloud_root()); }, r},
-      {"folder at the target", [&] { fs::remove(target); fs::create_directory(target); }, r},
+      {"run folder is a link to an intact copy",
+       [&] {
+         fs::remove_all(run);
+         fs::create_directory_symlink(intact, run);
+       },
+       r},
+      {"sub-folder is a link",
+       [&] {
+         fs::remove_all(sub);
+         fs::create_directory_symlink(intact / "resume-tailoring", sub);
+       },
+       r},
+      {"target is a link",
+       [&] {
+         fs::remove(target);
+         fs::create_symlink(intact / "resume-tailoring/tailored-resume.pdf", target);
+       },
+       r},
+      {"cloud root is a link",
+       [&] {
+         fs::rename(cloud_root(), outside() / "moved");
+         fs::create_directory_symlink(outside() / "moved", cloud_root());
+       },
+       r},
+      {"folder at the target",
+       [&] {
+         fs::remove(target);
+         fs::create_directory(target);
+       },
+       r},
       {"changed content", [&] { write_file(target, pdf + "!"); }, r},
       {"upper-case digest", [] {}, with([&](ArtifactRequest& x) { x.sha256 = upper; })},
       {"digest of another length", [] {}, with([&](ArtifactRequest& x) { x.sha256 += "0"; })},
-      {"path outside the allow-list", [] {}, with([](ArtifactRequest& x) { x.relative_path = "resume-tailoring/../resume-tailoring/tailored-resume.pdf"; })},
-      {"path differing in case", [] {}, with([](ArtifactRequest& x) { x.relative_path = "resume-tailoring/Tailored-resume.pdf"; })},
+      {"path outside the allow-list", [] {},
+       with([](ArtifactRequest& x) { x.relative_path = "resume-tailoring/../resume-tailoring/tailored-resume.pdf"; })},
+      {"path differing in case", [] {},
+       with([](ArtifactRequest& x) { x.relative_path = "resume-tailoring/Tailored-resume.pdf"; })},
       {"owner of 35 bytes", [] {}, with([](ArtifactRequest& x) { x.owner.pop_back(); })},
       {"empty candidate", [] {}, with([](ArtifactRequest& x) { x.candidate.clear(); })},
   };

@@ -30,16 +30,28 @@ TEST_F(CloudCommands, SaveDecodesItsArgumentsInOrderWithTheFrameworkTexts) {
     std::string expected;
   };
   const std::vector<Case> cases = {
-      {changed([](Json& b) { b.erase("operatorUserId"); b["bytes"] = "bad"; }),
+      {changed([](Json& b) {
+         b.erase("operatorUserId");
+         b["bytes"] = "bad";
+       }),
        "invalid args `operatorUserId` for command `save_cloud_artifact`: command save_cloud_artifact missing required "
        "key operatorUserId"},
-      {changed([](Json& b) { b["relativePath"] = "../../etc/passwd"; b.erase("bytes"); }),
+      {changed([](Json& b) {
+         b["relativePath"] = "../../etc/passwd";
+         b.erase("bytes");
+       }),
        prefix + "command save_cloud_artifact missing required key bytes"},
       {changed([](Json& b) { b["clientRunId"] = nullptr; }),
        "invalid args `clientRunId` for command `save_cloud_artifact`: invalid type: null, expected a string"},
-      {changed([](Json& b) { b.erase("sha256"); b["sha_256"] = "x"; }),
-       "invalid args `sha256` for command `save_cloud_artifact`: command save_cloud_artifact missing required key sha256"},
-      {changed([](Json& b) { b["bytes"] = Json::array({0, 255, 256}); }),
+      {changed([](Json& b) {
+         b.erase("sha256");
+         b["sha_256"] = "x";
+       }),
+       "invalid args `sha256` for command `save_cloud_artifact`: command save_cloud_artifact missing required key "
+       "sha256"},
+      {changed([](Json& b) {
+         b["bytes"] = Json::array({0, 255, 256});
+       }),
        prefix + "invalid value: integer `256`, expected u8"},
       {changed([](Json& b) { b["bytes"] = Json::array({-1}); }), prefix + "invalid value: integer `-1`, expected u8"},
       {changed([](Json& b) { b["bytes"] = Json::array({1.0}); }),
@@ -75,9 +87,9 @@ TEST_F(CloudCommands, AnUnresolvableDataFolderIsUnknownPathAfterTheArguments) {
   ::unsetenv("HOME");
   for (const char* command : {"save_cloud_artifact", "cloud_artifact_present", "read_cloud_step_chunk"}) {
     EXPECT_EQ(harness_.call(command, valid_save()).text, "unknown path") << command;
-    EXPECT_EQ(harness_.call(command, Json::object()).text,
-              std::string("invalid args `operatorUserId` for command `") + command + "`: command " + command +
-                  " missing required key operatorUserId");
+    EXPECT_EQ(harness_.call(command, Json::object()).text, std::string("invalid args `operatorUserId` for command `") +
+                                                               command + "`: command " + command +
+                                                               " missing required key operatorUserId");
   }
 }
 
@@ -94,7 +106,8 @@ TEST_F(CloudCommands, PresentDecodesTextsOnlyAndAnswersFalseForAnythingElse) {
   ASSERT_TRUE(harness_.call("save_cloud_artifact", valid_save()).ok);
   auto with_bytes = harness_.call("cloud_artifact_present", valid_save());
   EXPECT_EQ(with_bytes.text, "true");
-  Json empty{{"operatorUserId", ""}, {"candidateUserId", ""}, {"clientRunId", ""}, {"relativePath", ""}, {"sha256", ""}};
+  Json empty{
+      {"operatorUserId", ""}, {"candidateUserId", ""}, {"clientRunId", ""}, {"relativePath", ""}, {"sha256", ""}};
   auto answer = harness_.call("cloud_artifact_present", empty);
   EXPECT_TRUE(answer.ok);
   EXPECT_EQ(answer.text, "false");

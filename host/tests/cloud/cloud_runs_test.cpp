@@ -22,7 +22,8 @@ std::string run_id(int n) {
 class CloudRuns : public DataFolder {
  protected:
   Json state(const std::string& run) const {
-    return Json{{"schema", 1}, {"owner", kOwner}, {"candidate_user_id", kCandidate}, {"run_id", run}, {"status", "done"}};
+    return Json{
+        {"schema", 1}, {"owner", kOwner}, {"candidate_user_id", kCandidate}, {"run_id", run}, {"status", "done"}};
   }
   // A run folder with the given cloud-state.json text; returns the folder.
   fs::path make_run(const std::string& run, const std::string& state_text, const std::string& owner = kOwner,
@@ -71,7 +72,8 @@ TEST_F(CloudRuns, KeepsOnlyFoldersWhoseStateNamesThisRun) {
   fs::create_directory(state_dir / "cloud-state.json");
   const auto state_link = make_run(run_id(14), "x");
   fs::remove(state_link / "cloud-state.json");
-  fs::create_symlink(make_run(run_id(1), state(run_id(1)).dump()) / "cloud-state.json", state_link / "cloud-state.json");
+  fs::create_symlink(make_run(run_id(1), state(run_id(1)).dump()) / "cloud-state.json",
+                     state_link / "cloud-state.json");
   const auto valid = make_run(run_id(15), state(run_id(15)).dump());
   fs::create_directory_symlink(valid, cloud_root() / ("cloud_" + kOwner + "_" + kCandidate + "_" + run_id(16)));
   write_file(cloud_root() / ("cloud_" + kOwner + "_" + kCandidate + "_" + run_id(17)), state(run_id(17)).dump());

@@ -57,8 +57,8 @@ class DataFolder : public ::testing::Test {
  protected:
   void SetUp() override {
     const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
-    base_ = fs::temp_directory_path() /
-            ("pelbrook-" + std::string(test->test_suite_name()) + "-" + test->name() + "-" + std::to_string(::getpid()));
+    base_ = fs::temp_directory_path() / ("pelbrook-" + std::string(test->test_suite_name()) + "-" + test->name() + "-" +
+                                         std::to_string(::getpid()));
     fs::remove_all(base_);
     fs::create_directories(base_);
     ::setenv("XDG_DATA_HOME", (base_ / "xdg").c_str(), 1);

@@ -56,8 +56,12 @@ TEST(StepEvents, EachEventMustBelongToTheChunkItIsIn) {
 class StepChunk : public DataFolder {
  protected:
   Json chunk(Json events = events_of({101, 102})) const {
-    return Json{{"schema", 1},      {"owner", kOwner}, {"candidate_user_id", kCandidate},
-                {"run_id", kRun},   {"batch_id", "another-batch"}, {"events", std::move(events)}};
+    return Json{{"schema", 1},
+                {"owner", kOwner},
+                {"candidate_user_id", kCandidate},
+                {"run_id", kRun},
+                {"batch_id", "another-batch"},
+                {"events", std::move(events)}};
   }
   // Stores the text under the chunk path and answers the request that reads it.
   ArtifactRequest put(const std::string& text, const std::string& path = kChunk2) {
@@ -143,9 +147,9 @@ TEST_F(StepChunk, AFileReplacedBetweenTheTwoReadsIsNotParsed) {
 }
 
 TEST_F(StepChunk, TheCommandAnswersWithSortedCompactJson) {
-  const std::string text =
-      R"({"schema":1,"owner":")" + kOwner + R"(","run_id":")" + kRun + R"(","candidate_user_id":")" + kCandidate +
-      R"(","events":[{"seq":102,"b":1,"a":2},{"seq":101}],"batch_id":"b-1","zeta":true})";
+  const std::string text = R"({"schema":1,"owner":")" + kOwner + R"(","run_id":")" + kRun +
+                           R"(","candidate_user_id":")" + kCandidate +
+                           R"(","events":[{"seq":102,"b":1,"a":2},{"seq":101}],"batch_id":"b-1","zeta":true})";
   auto r = put(text);
   auto answer = harness_.call("read_cloud_step_chunk", payload(r));
   ASSERT_TRUE(answer.ok) << answer.text;
@@ -165,8 +169,8 @@ TEST_F(StepChunk, TheCommandDecodesInOrderAndCreatesNothing) {
   null_digest["sha256"] = nullptr;
   EXPECT_EQ(harness_.call("read_cloud_step_chunk", null_digest).text,
             "invalid args `sha256` for command `read_cloud_step_chunk`: invalid type: null, expected a string");
-  Json empty = Json{{"operatorUserId", ""}, {"candidateUserId", ""}, {"clientRunId", ""}, {"relativePath", ""},
-                    {"sha256", ""}, {"extra", 1}};
+  Json empty = Json{{"operatorUserId", ""}, {"candidateUserId", ""}, {"clientRunId", ""},
+                    {"relativePath", ""},   {"sha256", ""},          {"extra", 1}};
   auto answer = harness_.call("read_cloud_step_chunk", empty);
   EXPECT_FALSE(answer.ok);
   EXPECT_EQ(answer.text, kStepIntegrityFailed);

@@ -14,8 +14,8 @@ namespace {
 using testing::DataFolder;
 using testing::kCandidate;
 using testing::kOwner;
-using testing::kRun;
 using testing::kPng;
+using testing::kRun;
 using testing::read_file;
 using testing::write_file;
 namespace fs = std::filesystem;
@@ -111,9 +111,16 @@ TEST_F(StoreArtifact, LinksAndFilesWhereFoldersBelongAreRefused) {
   const auto run = run_folder();
   const std::vector<std::pair<std::string, std::function<void()>>> layouts = {
       {"cloud root is a link", [&] { fs::create_directory_symlink(outside(), cloud_root()); }},
-      {"run folder is a link", [&] { fs::create_directories(cloud_root()); fs::create_directory_symlink(outside(), run); }},
+      {"run folder is a link",
+       [&] {
+         fs::create_directories(cloud_root());
+         fs::create_directory_symlink(outside(), run);
+       }},
       {"sub-folder is a link",
-       [&] { fs::create_directories(run); fs::create_directory_symlink(outside(), run / "resume-tailoring"); }},
+       [&] {
+         fs::create_directories(run);
+         fs::create_directory_symlink(outside(), run / "resume-tailoring");
+       }},
       {"a file where the sub-folder belongs", [&] { write_file(run / "resume-tailoring", "file"); }},
       {"a file where the run folder belongs", [&] { write_file(run, "file"); }},
   };
@@ -200,7 +207,8 @@ TEST_F(StoreArtifact, TwoFilesOfOneNewRunAtOnceBothArrive) {
   }
   for (auto& writer : writers) writer.join();
   EXPECT_EQ(failures, 0);
-  EXPECT_EQ(read_file(run_folder() / "cover-letter-tailoring/cover-letter.pdf"), "cover-letter-tailoring/cover-letter.pdf");
+  EXPECT_EQ(read_file(run_folder() / "cover-letter-tailoring/cover-letter.pdf"),
+            "cover-letter-tailoring/cover-letter.pdf");
   EXPECT_EQ(names_in(run_folder()).size(), 3u);
 }
 

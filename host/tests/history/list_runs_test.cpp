@@ -51,8 +51,8 @@ class ListRuns : public DataFolder {
   }
   // A cloud run stored through the store, its state listing the given artifacts.
   fs::path cloud_run(const std::string& run, const Json& artifacts, Json extra = Json::object()) {
-    Json state{{"schema", 1}, {"owner", kOwner}, {"candidate_user_id", kCandidate}, {"run_id", run},
-               {"artifacts", artifacts}};
+    Json state{
+        {"schema", 1}, {"owner", kOwner}, {"candidate_user_id", kCandidate}, {"run_id", run}, {"artifacts", artifacts}};
     state.update(extra);
     const std::string text = state.dump();
     auto stored = store_cloud_artifact(cloud_root(), request("cloud-state.json", text, run), text);

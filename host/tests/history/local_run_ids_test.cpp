@@ -22,31 +22,31 @@ void expect_picks(Pick pick, const Table& cases) {
 
 TEST(LocalRunIds, CanonicalUuidPrefixNeedsTheLowerCaseHyphenatedForm) {
   expect_picks(canonical_uuid_prefix, {
-      {"0a1b2c3d-4e5f-4a6b-8c7d-0123456789ab", "0a1b2c3d"},
-      {"0a1b2c3d-4e5f-4a6b-8c7d-0123456789aB", std::nullopt},
-      {"{0a1b2c3d-4e5f-4a6b-8c7d-0123456789a}", std::nullopt},
-      {"0a1b2c3d4e5f4a6b8c7d0123456789ab", std::nullopt},
-      {"0a1b2c3-d4e5f-4a6b-8c7d-0123456789ab", std::nullopt},
-      {"0a1b2c3d--4e5f4a6b-8c7d-0123456789ab", std::nullopt},
-      {"0a1b2c3d-4e5f-4a6b-8c7d-0123456789abc", std::nullopt},
-      {"apply_2026-01-02T03-04-05-678Z_0a1b2c3d", std::nullopt},
-  });
+                                          {"0a1b2c3d-4e5f-4a6b-8c7d-0123456789ab", "0a1b2c3d"},
+                                          {"0a1b2c3d-4e5f-4a6b-8c7d-0123456789aB", std::nullopt},
+                                          {"{0a1b2c3d-4e5f-4a6b-8c7d-0123456789a}", std::nullopt},
+                                          {"0a1b2c3d4e5f4a6b8c7d0123456789ab", std::nullopt},
+                                          {"0a1b2c3-d4e5f-4a6b-8c7d-0123456789ab", std::nullopt},
+                                          {"0a1b2c3d--4e5f4a6b-8c7d-0123456789ab", std::nullopt},
+                                          {"0a1b2c3d-4e5f-4a6b-8c7d-0123456789abc", std::nullopt},
+                                          {"apply_2026-01-02T03-04-05-678Z_0a1b2c3d", std::nullopt},
+                                      });
 }
 
 TEST(LocalRunIds, RunFolderId8IsTheLowerHexTailAfterTheLastUnderscore) {
   expect_picks(run_folder_id8, {
-      {"apply_2026-01-02T03-04-05-678Z_0a1b2c3d", "0a1b2c3d"},
-      {"apply_lane_2_x_0a1b2c3d", "0a1b2c3d"},
-      {"apply__0a1b2c3d", "0a1b2c3d"},
-      {"apply_0a1b2c3d", std::nullopt},
-      {"apply_x_0A1B2C3D", std::nullopt},
-      {"apply_x_0a1b2c3", std::nullopt},
-      {"apply_x_0a1b2c3d4", std::nullopt},
-      {"apply_x_", std::nullopt},
-      {"Apply_x_0a1b2c3d", std::nullopt},
-      {"cloud_x_0a1b2c3d", std::nullopt},
-      {"run_x_0a1b2c3d", std::nullopt},
-  });
+                                   {"apply_2026-01-02T03-04-05-678Z_0a1b2c3d", "0a1b2c3d"},
+                                   {"apply_lane_2_x_0a1b2c3d", "0a1b2c3d"},
+                                   {"apply__0a1b2c3d", "0a1b2c3d"},
+                                   {"apply_0a1b2c3d", std::nullopt},
+                                   {"apply_x_0A1B2C3D", std::nullopt},
+                                   {"apply_x_0a1b2c3", std::nullopt},
+                                   {"apply_x_0a1b2c3d4", std::nullopt},
+                                   {"apply_x_", std::nullopt},
+                                   {"Apply_x_0a1b2c3d", std::nullopt},
+                                   {"cloud_x_0a1b2c3d", std::nullopt},
+                                   {"run_x_0a1b2c3d", std::nullopt},
+                               });
 }
 
 TEST(LocalRunIds, FoldersMatchByNameFirstThenByAnUnambiguousPrefix) {

@@ -27,7 +27,11 @@ TEST(RunSummaries, TextsAreEscapedOnlyWhereJsonNeedsIt) {
   RunSummary odd = run("tab\there \"quoted\" caf\xc3\xa9 a/b \x01 \x7f", -1);
   odd.result = Json::parse(R"({"b":1,"B":2,"a":[3,{"z":1,"y":2}]})");
   const std::string text = run_summary_json(odd).dump();
-  EXPECT_NE(text.find(R"("name":"tab\there \"quoted\" caf)" "\xc3\xa9" R"( a/b \u0001 )" "\x7f\""), std::string::npos)
+  EXPECT_NE(text.find(R"("name":"tab\there \"quoted\" caf)"
+                      "\xc3\xa9"
+                      R"( a/b \u0001 )"
+                      "\x7f\""),
+            std::string::npos)
       << text;
   EXPECT_NE(text.find(R"("result":{"B":2,"a":[3,{"y":2,"z":1}],"b":1})"), std::string::npos) << text;
   EXPECT_NE(text.find(R"("mtime_ms":-1)"), std::string::npos);
@@ -35,12 +39,12 @@ TEST(RunSummaries, TextsAreEscapedOnlyWhereJsonNeedsIt) {
 
 TEST(RunSummaries, NewestFirstWithEqualTimesInDiscoveryOrder) {
   std::vector<RunSummary> runs = {run("local-a", 10), run("local-b", 0), run("local-c", 20), run("local-d", 10),
-                                  run("cloud-e", 10), run("cloud-f", 0),  run("cloud-g", 30)};
+                                  run("cloud-e", 10), run("cloud-f", 0), run("cloud-g", 30)};
   sort_run_summaries(runs);
   std::vector<std::string> names;
   for (const RunSummary& r : runs) names.push_back(r.name);
-  EXPECT_EQ(names, (std::vector<std::string>{"cloud-g", "local-c", "local-a", "local-d", "cloud-e", "local-b",
-                                             "cloud-f"}));
+  EXPECT_EQ(names,
+            (std::vector<std::string>{"cloud-g", "local-c", "local-a", "local-d", "cloud-e", "local-b", "cloud-f"}));
 }
 
 TEST(RunSummaries, JobSummaryTakesOnlyTexts) {
