@@ -3,10 +3,12 @@
 #include <sys/prctl.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <thread>
 
 #include "../../config/identity.hpp"
+#include "app/asset_scheme.hpp"
 #include "app/call_router.hpp"
 #include "app/definition_thread.hpp"
 #include "app/fatal.hpp"
@@ -50,6 +52,11 @@ void run_app() {
 
   const AppDefinition definition = build_definition_on_own_thread(embedded::kFrontend);
 
+  // A second start hands its links to the running program and ends.
+  InstanceClaim instance = claim_program_instance(definition);
+  if (!instance.problem.empty()) std::fprintf(stderr, "[host] single instance: %s\n", instance.problem.c_str());
+  if (instance.another_runs) return;
+
   if (!gtk_init_check(nullptr, nullptr)) {
     fatal_exit("error while running the application: cannot open the display");
   }
@@ -57,6 +64,7 @@ void run_app() {
   std::optional<std::filesystem::path> storage;
   if (data_dir) storage = *data_dir / "webview";
   MainWindow window = create_main_window(definition, storage, automation_allowed());
+  register_asset_scheme(window.context, build_asset_scope(definition.asset_scope, data_dir));
 
   auto app = std::make_shared<AppHandle>();
   app->identifier = definition.identifier;
@@ -64,7 +72,7 @@ void run_app() {
   app->runtime = &runtime;
   app->emit = [view = window.view](std::string_view event, const Json& payload) { emit_to_page(view, event, payload); };
 
-  std::unique_ptr<PluginHost> plugins = make_plugin_host(definition, window, app);
+  std::unique_ptr<PluginHost> plugins = make_plugin_host(definition, window, app, instance.instance.get());
   CallRouter router(dispatcher, *plugins, app, state);
   install_page_calls(window.content, router);
   g_signal_connect(window.window, "destroy", G_CALLBACK(gtk_main_quit), nullptr);

@@ -1,0 +1,96 @@
+#include "app/plugins/updater/http_download.hpp"
+
+#include <curl/curl.h>
+
+#include <memory>
+#include <mutex>
+
+#include "util/concat.hpp"
+
+namespace pelbrook {
+namespace {
+
+struct Transfer {
+  CURL* curl = nullptr;
+  const HttpLimits* limits = nullptr;
+  const DownloadProgress* progress = nullptr;
+  HttpResponse response;
+  bool started = false;
+  bool too_large = false;
+  bool failed_status = false;
+};
+
+bool success(long status) { return status >= 200 && status < 300; }
+
+std::size_t on_body(char* data, std::size_t size, std::size_t count, void* user) {
+  auto& transfer = *static_cast<Transfer*>(user);
+  const std::size_t length = size * count;
+  if (!transfer.started) {
+    transfer.started = true;
+    curl_easy_getinfo(transfer.curl, CURLINFO_RESPONSE_CODE, &transfer.response.status);
+    if (!success(transfer.response.status)) {
+      transfer.failed_status = true;
+      return CURL_WRITEFUNC_ERROR;
+    }
+    if (transfer.progress && transfer.progress->started) {
+      curl_off_t announced = -1;
+      curl_easy_getinfo(transfer.curl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &announced);
+      transfer.progress->started(announced >= 0 ? std::optional<std::uint64_t>(announced) : std::nullopt);
+    }
+  }
+  if (transfer.response.body.size() + length > transfer.limits->max_bytes) {
+    transfer.too_large = true;
+    return CURL_WRITEFUNC_ERROR;
+  }
+  transfer.response.body.append(data, length);
+  if (transfer.progress && transfer.progress->chunk) transfer.progress->chunk(length);
+  return length;
+}
+
+void initialise_once() {
+  static std::once_flag once;
+  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+}  // namespace
+
+std::expected<HttpResponse, std::string> http_get(const std::string& url, const HttpLimits& limits,
+                                                  const DownloadProgress* progress) {
+  initialise_once();
+  std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> curl(curl_easy_init(), curl_easy_cleanup);
+  if (!curl) return std::unexpected("the download could not start");
+  Transfer transfer;
+  transfer.curl = curl.get();
+  transfer.limits = &limits;
+  transfer.progress = progress;
+  char error[CURL_ERROR_SIZE] = "";
+
+  CURL* handle = curl.get();
+  curl_easy_setopt(handle, CURLOPT_URL, url.c_str());
+  curl_easy_setopt(handle, CURLOPT_PROTOCOLS_STR, "http,https");
+  curl_easy_setopt(handle, CURLOPT_REDIR_PROTOCOLS_STR, url.starts_with("https:") ? "https" : "http,https");
+  curl_easy_setopt(handle, CURLOPT_FOLLOWLOCATION, 1L);
+  curl_easy_setopt(handle, CURLOPT_MAXREDIRS, 5L);
+  curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
+  curl_easy_setopt(handle, CURLOPT_USERAGENT, limits.user_agent.c_str());
+  curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT, limits.connect_seconds);
+  curl_easy_setopt(handle, CURLOPT_TIMEOUT, limits.total_seconds);
+  curl_easy_setopt(handle, CURLOPT_LOW_SPEED_LIMIT, 1L);
+  curl_easy_setopt(handle, CURLOPT_LOW_SPEED_TIME, limits.stall_seconds);
+  curl_easy_setopt(handle, CURLOPT_ERRORBUFFER, error);
+  curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, on_body);
+  curl_easy_setopt(handle, CURLOPT_WRITEDATA, &transfer);
+
+  const CURLcode code = curl_easy_perform(handle);
+  if (transfer.failed_status) return std::move(transfer.response);
+  if (transfer.too_large) return std::unexpected(concat("the download is larger than ", limits.max_bytes, " bytes"));
+  if (code != CURLE_OK)
+    return std::unexpected(concat("the download failed: ", error[0] ? error : curl_easy_strerror(code)));
+  curl_easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &transfer.response.status);
+  if (!transfer.started && success(transfer.response.status) && progress && progress->started) {
+    progress->started(0);  // an empty body still starts and ends
+  }
+  return std::move(transfer.response);
+}
+
+}  // namespace pelbrook

@@ -1,0 +1,124 @@
+// The page's plugin commands in the real program: the permission gate, the
+// app version, the settings store on disk, files served below the run
+// folders, and the sign-in links the program was started with or is handed
+// while it runs.
+import { test, before, after } from 'node:test';
+import assert from 'node:assert/strict';
+import { execFileSync, spawnSync } from 'node:child_process';
+import { chmodSync, mkdtempSync, mkdirSync, readFileSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { DesktopSession, invokeScript } from './webdriver.mjs';
+import { programPath } from './paths.mjs';
+
+const repoRoot = fileURLToPath(new URL('../..', import.meta.url));
+const home = mkdtempSync(join(tmpdir(), 'pelbrook-plugins-'));
+const env = { XDG_DATA_HOME: join(home, 'data'), XDG_STATE_HOME: join(home, 'state'), HOME: home };
+const dataDir = join(home, 'data', 'com.pelbrook.desktop');
+const startLink = 'pelbrook://auth/callback?token_hash=start-hash&type=magiclink';
+const resume = join(dataDir, 'runs', 'run 1', 'resume.pdf');
+const resumeBytes = '%PDF-1.4 a small resume';
+let session;
+
+before(async () => {
+  mkdirSync(join(dataDir, 'runs', 'run 1'), { recursive: true });
+  writeFileSync(resume, resumeBytes);
+  writeFileSync(join(dataDir, 'notes.txt'), 'not below a run folder');
+  session = await DesktopSession.start({ binary: programPath, env, args: [startLink] });
+  await session.waitFor('return document.readyState === "complete" && !!document.querySelector("#root *")');
+});
+
+after(async () => {
+  await session?.stop();
+});
+
+const invoke = (cmd, payload = {}) => session.executeAsync(invokeScript, [cmd, payload]);
+
+// Fetches an asset address from the page: status, body text and Content-Range.
+const fetchScript = `
+  const [url, range, done] = arguments;
+  fetch(url, range ? { headers: { Range: range } } : {}).then(
+    async (response) => done({ status: response.status, body: await response.text(), range: response.headers.get('content-range') }),
+    (error) => done({ error: String(error) }),
+  );
+`;
+const assetUrl = (path) => `asset://localhost/${encodeURIComponent(path)}`;
+
+test('the page reads the app version through the gate', async () => {
+  assert.deepEqual(await invoke('plugin:app|version'), { ok: true, value: '0.7.6' });
+});
+
+test('an ungranted command is refused with the ACL text and the program carries on', async () => {
+  for (const cmd of ['plugin:process|exit', 'plugin:shell|execute', 'plugin:window|close']) {
+    const answer = await invoke(cmd);
+    assert.equal(answer.ok, false);
+    assert.equal(answer.error, `Command ${cmd} not allowed by ACL`);
+  }
+  assert.deepEqual(await invoke('plugin:app|name'), { ok: true, value: 'Pelbrook' });
+});
+
+test('the page title bar can move and maximise the window', async () => {
+  assert.deepEqual(await invoke('plugin:window|start_dragging'), { ok: true, value: null });
+  assert.deepEqual(await invoke('plugin:window|internal_toggle_maximize'), { ok: true, value: null });
+  assert.deepEqual(await invoke('plugin:window|internal_toggle_maximize'), { ok: true, value: null });
+});
+
+test('the settings store round-trips through settings.json in the data folder', async () => {
+  const loaded = await invoke('plugin:store|load', { path: 'settings.json' });
+  assert.equal(loaded.ok, true);
+  const rid = loaded.value;
+  assert.deepEqual(await invoke('plugin:store|set', { rid, key: 'desktop_test', value: { lanes: 2 } }), { ok: true, value: null });
+  assert.deepEqual(await invoke('plugin:store|save', { rid }), { ok: true, value: null });
+  const saved = JSON.parse(readFileSync(join(dataDir, 'settings.json'), 'utf8'));
+  assert.deepEqual(saved.desktop_test, { lanes: 2 });
+  assert.deepEqual(await invoke('plugin:store|get', { rid, key: 'desktop_test' }), { ok: true, value: [{ lanes: 2 }, true] });
+  const escape = await invoke('plugin:store|load', { path: '../outside.json' });
+  assert.equal(escape.ok, false);
+});
+
+test('files below the run folders are served, with ranges; others are refused', async () => {
+  const whole = await session.executeAsync(fetchScript, [assetUrl(resume), null]);
+  assert.deepEqual(whole, { status: 200, body: resumeBytes, range: null });
+  const part = await session.executeAsync(fetchScript, [assetUrl(resume), 'bytes=0-7']);
+  assert.deepEqual(part, { status: 206, body: '%PDF-1.4', range: `bytes 0-7/${resumeBytes.length}` });
+  const outside = await session.executeAsync(fetchScript, [assetUrl(join(dataDir, 'notes.txt')), null]);
+  assert.equal(outside.status, 403);
+  const missing = await session.executeAsync(fetchScript, [assetUrl(join(dataDir, 'runs', 'missing.pdf')), null]);
+  assert.equal(missing.status, 404);
+});
+
+test('the link the program was started with is the current deep link', async () => {
+  assert.deepEqual(await invoke('plugin:deep-link|get_current'), { ok: true, value: [startLink] });
+});
+
+test('a second start hands its link to the running program and ends', async () => {
+  await session.execute(`
+    window.__deepLinks = [];
+    const previous = window.__pelbrookDispatch;
+    window.__pelbrookDispatch = (event, payload) => {
+      if (event === 'deep-link://new-url') window.__deepLinks.push(payload);
+      return previous && previous(event, payload);
+    };
+  `);
+  const laterLink = 'pelbrook://auth/callback?token_hash=later-hash&type=magiclink';
+  const second = spawnSync(programPath, [laterLink], { env: { ...process.env, ...env }, timeout: 30000 });
+  assert.equal(second.status, 0, second.stderr?.toString());
+  await session.waitFor('return window.__deepLinks.length > 0');
+  assert.deepEqual(await session.execute('return window.__deepLinks'), [[laterLink]]);
+});
+
+test('the install step registers the program for pelbrook links', () => {
+  const root = mkdtempSync(join(tmpdir(), 'pelbrook-entry-'));
+  const program = join(root, 'my apps', 'pel$brook');
+  mkdirSync(join(root, 'my apps'));
+  writeFileSync(program, '#!/bin/sh\n');
+  chmodSync(program, 0o755);
+  const xdg = { ...process.env, XDG_DATA_HOME: join(root, 'data'), XDG_CONFIG_HOME: join(root, 'config'), XDG_CURRENT_DESKTOP: '' };
+  execFileSync(join(repoRoot, 'scripts', 'install-desktop-entry'), [program], { env: xdg });
+  const entry = readFileSync(join(root, 'data', 'applications', 'pelbrook.desktop'), 'utf8');
+  assert.match(entry, /^MimeType=x-scheme-handler\/pelbrook;$/m);
+  assert.ok(entry.split('\n').includes(`Exec="${join(root, 'my apps', 'pel\\$brook')}" %u`), entry);
+  const handler = execFileSync('xdg-mime', ['query', 'default', 'x-scheme-handler/pelbrook'], { env: xdg });
+  assert.equal(handler.toString().trim(), 'pelbrook.desktop');
+});
