@@ -24,6 +24,7 @@ let session;
 before(async () => {
   mkdirSync(join(dataDir, 'runs', 'run 1'), { recursive: true });
   writeFileSync(resume, resumeBytes);
+  writeFileSync(join(dataDir, 'runs', 'run 1', 'cover%41.pdf'), 'cover');
   writeFileSync(join(dataDir, 'notes.txt'), 'not below a run folder');
   session = await DesktopSession.start({ binary: programPath, env, args: [startLink] });
   await session.waitFor('return document.readyState === "complete" && !!document.querySelector("#root *")');
@@ -86,6 +87,9 @@ test('files below the run folders are served, with ranges; others are refused', 
   assert.equal(outside.status, 403);
   const missing = await session.executeAsync(fetchScript, [assetUrl(join(dataDir, 'runs', 'missing.pdf')), null]);
   assert.equal(missing.status, 404);
+  // A name that itself looks percent-encoded is decoded exactly once.
+  const odd = await session.executeAsync(fetchScript, [assetUrl(join(dataDir, 'runs', 'run 1', 'cover%41.pdf')), null]);
+  assert.deepEqual(odd, { status: 200, body: 'cover', range: null });
 });
 
 test('the link the program was started with is the current deep link', async () => {
