@@ -1,5 +1,7 @@
 #include "bridge/line_reader.hpp"
 
+#include <algorithm>
+
 #include <boost/asio/buffer.hpp>
 #include <boost/asio/redirect_error.hpp>
 #include <boost/asio/use_awaitable.hpp>
@@ -10,10 +12,12 @@ namespace pelbrook {
 
 std::string clean_line(std::string_view raw) {
   while (!raw.empty() && (raw.back() == '\n' || raw.back() == '\r')) raw.remove_suffix(1);
-  return lossy_utf8(raw);
+  const bool ascii = std::all_of(raw.begin(), raw.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+  return ascii ? std::string(raw) : lossy_utf8(raw);
 }
 
 boost::asio::awaitable<std::optional<std::string>> LineReader::next_line() {
+  if (!pipe_.non_blocking()) pipe_.non_blocking(true);
   for (;;) {
     if (const auto end = buffer_.find('\n', scan_); end != std::string::npos) {
       std::string line = clean_line(std::string_view(buffer_).substr(start_, end + 1 - start_));
@@ -33,11 +37,15 @@ boost::asio::awaitable<std::optional<std::string>> LineReader::next_line() {
     const std::size_t held = buffer_.size();
     buffer_.resize(held + kReaderBufferBytes);
     boost::system::error_code error;
-    auto space = boost::asio::buffer(buffer_.data() + held, kReaderBufferBytes);
-    auto token = boost::asio::redirect_error(boost::asio::use_awaitable, error);
-    const std::size_t read = co_await pipe_.async_read_some(space, token);
+    const std::size_t read = pipe_.read_some(boost::asio::buffer(buffer_.data() + held, kReaderBufferBytes), error);
     buffer_.resize(held + read);
-    if (error) {
+    if (error == boost::asio::error::would_block || error == boost::asio::error::try_again) {
+      // Waiting for readiness, rather than for an asynchronous read, keeps
+      // this task on the thread that saw the data arrive.
+      auto token = boost::asio::redirect_error(boost::asio::use_awaitable, error);
+      co_await pipe_.async_wait(boost::asio::posix::stream_descriptor::wait_read, token);
+    }
+    if (error && error != boost::asio::error::would_block && error != boost::asio::error::try_again) {
       ended_ = true;
       if (error != boost::asio::error::eof) failure_ = error;
     }

@@ -13,7 +13,7 @@
 #include <boost/asio/associated_executor.hpp>
 #include <boost/asio/async_result.hpp>
 #include <boost/asio/awaitable.hpp>
-#include <boost/asio/post.hpp>
+#include <boost/asio/defer.hpp>
 #include <boost/asio/steady_timer.hpp>
 #include <boost/asio/this_coro.hpp>
 #include <boost/asio/use_awaitable.hpp>
@@ -102,7 +102,9 @@ class State {
  private:
   static void resume(Waiter waiter, std::optional<T> value) {
     auto executor = waiter.executor;
-    asio::post(executor, [handler = std::move(waiter.handler), value = std::move(value)]() mutable {
+    // Deferred, not posted: the receiver runs next on this thread instead of
+    // waking another one for every value.
+    asio::defer(executor, [handler = std::move(waiter.handler), value = std::move(value)]() mutable {
       std::move(handler)(std::move(value));
     });
   }

@@ -12,7 +12,7 @@
 #include <boost/asio/associated_executor.hpp>
 #include <boost/asio/async_result.hpp>
 #include <boost/asio/awaitable.hpp>
-#include <boost/asio/post.hpp>
+#include <boost/asio/defer.hpp>
 #include <boost/asio/use_awaitable.hpp>
 
 namespace pelbrook {
@@ -104,7 +104,9 @@ class AsyncMutex {
 
   static void resume(Waiter waiter) {
     auto executor = waiter.executor;
-    asio::post(executor, [handler = std::move(waiter.handler)]() mutable { std::move(handler)(); });
+    // Deferred, not posted: the waiter runs next on this thread instead of
+    // waking another one for every hand-over.
+    asio::defer(executor, [handler = std::move(waiter.handler)]() mutable { std::move(handler)(); });
   }
 
   std::mutex mutex_;
