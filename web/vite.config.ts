@@ -1,17 +1,9 @@
 import { loadEnv } from "vite";
 import { defineConfig } from "vitest/config";
 import react from "@vitejs/plugin-react";
+import { buildSettingDefaults } from "./buildSettingDefaults.mjs";
 
-// Addresses of the outside services are settings of the build. The defaults point at the
-// local stand-ins (testkit/) so a plain build runs against them; a release build sets the
-// VITE_ variables in its environment.
-const buildSettingDefaults = {
-  VITE_BACKEND_URL: "http://127.0.0.1:54321",
-  // The backend vendor's publishable key form: "sb_publishable_" and 31 more characters.
-  VITE_BACKEND_ANON_KEY: "sb_publishable_testkit_local_anon_key_00000000",
-  VITE_SITE_ORIGIN: "http://127.0.0.1:54330",
-  VITE_CLOUD_ORIGIN: "http://127.0.0.1:54340",
-};
+// Addresses of the outside services are settings of the build (see buildSettingDefaults.mjs).
 
 export default defineConfig(({ mode }) => {
   const env = loadEnv(mode, process.cwd(), "VITE_");

@@ -1,11 +1,17 @@
 import { StrictMode } from "react";
 import { createRoot } from "react-dom/client";
+import { Router } from "wouter";
 import "./styles/index.css";
 import { applyAppearance, readAppearance } from "./shell/appearance";
 import { installDragRegions } from "./shell/dragRegion";
-import { StartPage } from "./shell/StartPage";
+import { ToastProvider } from "./shell/kit";
+import { SessionGate } from "./shell/session/SessionGate";
+import { useSessionHistory } from "./shell/session/useSessionHistory";
+import { applyPlatform } from "./shell/start/platform";
+import { UpdaterProvider } from "./shell/updates/UpdaterProvider";
 
 applyAppearance(readAppearance());
+applyPlatform();
 installDragRegions();
 
 const rootElement = document.getElementById("root");
@@ -13,6 +19,12 @@ if (!rootElement) throw new Error("index.html has no #root element");
 
 createRoot(rootElement).render(
   <StrictMode>
-    <StartPage />
+    <Router hook={useSessionHistory}>
+      <ToastProvider>
+        <UpdaterProvider>
+          <SessionGate />
+        </UpdaterProvider>
+      </ToastProvider>
+    </Router>
   </StrictMode>,
 );

@@ -10,3 +10,17 @@ export const buildSettings = {
 export function signInEmailEndpoint(origin: string = buildSettings.siteOrigin): string {
   return `${origin.replace(/\/+$/, "")}/api/auth/desktop`;
 }
+
+/** An address on the website, such as "/portal/candidates". */
+export function siteAddress(path: string, origin: string = buildSettings.siteOrigin): string {
+  return `${origin.replace(/\/+$/, "")}${path}`;
+}
+
+/** The website as people know it: its host name and port, without the scheme. */
+export function siteDomain(origin: string = buildSettings.siteOrigin): string {
+  try {
+    return new URL(origin).host || origin;
+  } catch {
+    return origin;
+  }
+}

@@ -1,9 +1,11 @@
 // npm run test:browser: serves the built page (web/dist, built first when missing) and the
-// test-only kit gallery, then runs the Playwright specs in tests/browser with Vitest.
+// test-only kit gallery, starts the local backend and website stand-ins, then runs the
+// Playwright specs in tests/browser with Vitest.
 import { spawn } from "node:child_process";
 import { existsSync } from "node:fs";
 import { fileURLToPath } from "node:url";
 import { build } from "vite";
+import { startLocalServices } from "./localServices.mjs";
 import { startStaticServer } from "./staticServer.mjs";
 
 const web = fileURLToPath(new URL("../../", import.meta.url));
@@ -29,6 +31,8 @@ if (existsSync(`${galleryRoot}/index.html`)) {
 mounts.push(["/", dist]);
 
 const server = await startStaticServer(mounts);
+// The sign-in and frame specs drive the page against the local backend and website.
+const services = await startLocalServices();
 console.log(
   `[test:browser] serving ${mounts.map(([p, d]) => `${p} -> ${d}`).join(", ")} at ${server.url}`,
 );
@@ -39,11 +43,16 @@ const vitest = spawn(
   {
     cwd: web,
     stdio: "inherit",
-    env: { ...process.env, PELBROOK_TEST_BASE_URL: server.url },
+    env: {
+      ...process.env,
+      PELBROOK_TEST_BASE_URL: server.url,
+      PELBROOK_TEST_SERVICES: JSON.stringify(services.info),
+    },
   },
 );
 const code = await new Promise((resolve) =>
   vitest.on("exit", (exitCode, signal) => resolve(exitCode ?? (signal ? 1 : 0))),
 );
 await server.close();
+await services.stop();
 process.exit(code);

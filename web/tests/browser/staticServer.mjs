@@ -1,4 +1,5 @@
-// A small static file server for the browser tests: each URL prefix maps to a folder.
+// A small static file server for the browser tests: each URL prefix maps to a folder, and a
+// path that names no file (a route of the page) gets that folder's index.html.
 import { createServer } from "node:http";
 import { readFile, stat } from "node:fs/promises";
 import { extname, join, normalize, sep } from "node:path";
@@ -27,8 +28,10 @@ export function startStaticServer(mounts) {
   const server = createServer(async (request, response) => {
     const { pathname } = new URL(request.url ?? "/", "http://localhost");
     const mount = mounts.find(([prefix]) => pathname.startsWith(prefix));
-    const file =
+    let file =
       mount && (await resolveFile(mount[1], decodeURIComponent(pathname.slice(mount[0].length))));
+    // The page routes in the browser: a path without a file extension gets the page itself.
+    if (!file && mount && !/\.[a-z0-9]+$/i.test(pathname)) file = await resolveFile(mount[1], "");
     if (!file) {
       response.writeHead(404).end("not found");
       return;

@@ -1,9 +1,11 @@
 import { useEffect, useRef, type ReactNode } from "react";
 import { cx } from "./cx";
 
+export type MenuCloseReason = "escape" | "outside";
+
 export interface MenuProps {
   open: boolean;
-  onClose: () => void;
+  onClose: (reason: MenuCloseReason) => void;
   trigger: ReactNode;
   children?: ReactNode;
   align?: "left" | "right";
@@ -23,13 +25,13 @@ export function Menu({ open, onClose, trigger, children, align = "left" }: MenuP
     const onMouseDown = (event: MouseEvent) => {
       if (anchor.current && event.target instanceof Node && anchor.current.contains(event.target))
         return;
-      latestClose.current();
+      latestClose.current("outside");
     };
     // Escape is taken before it reaches a dialog the menu sits in, so it closes the menu only.
     const onKeyDown = (event: KeyboardEvent) => {
       if (event.key !== "Escape") return;
       event.stopPropagation();
-      latestClose.current();
+      latestClose.current("escape");
     };
     document.addEventListener("mousedown", onMouseDown);
     document.addEventListener("keydown", onKeyDown, true);
@@ -61,13 +63,23 @@ export interface MenuItemProps {
   danger?: boolean;
   disabled?: boolean;
   icon?: ReactNode;
+  title?: string;
 }
 
-export function MenuItem({ children, onClick, active, danger, disabled, icon }: MenuItemProps) {
+export function MenuItem({
+  children,
+  onClick,
+  active,
+  danger,
+  disabled,
+  icon,
+  title,
+}: MenuItemProps) {
   return (
     <button
       type="button"
       role="menuitem"
+      title={title}
       className={cx("menu-item", active && "is-active", danger && "menu-item-danger")}
       disabled={disabled}
       onClick={onClick}

@@ -1,0 +1,200 @@
+// The signed-in frame: the shell bar, the tabs and the main area. It decides the kind of
+// account and the candidate every page works for, and rebuilds every page when that candidate
+// changes or the operator switches.
+
+import { useCallback, useEffect } from "react";
+import type { Session } from "@supabase/supabase-js";
+import { useLocation } from "wouter";
+import { shellMode } from "../../partner/accountMode";
+import { AccountContext, type AccountContextValue } from "../../partner/AccountContext";
+import { CandidateSwitcher } from "../../partner/CandidateSwitcher";
+import { effectiveCandidate, remountKey } from "../../partner/reconcile";
+import { switcherModel } from "../../partner/switcherModel";
+import { useAccountMode } from "../../partner/useAccount";
+import { useBook } from "../../partner/useBook";
+import { useBookLive } from "../../partner/useBookLive";
+import { useReconciledCandidate } from "../../partner/useReconciledCandidate";
+import { backendClient } from "../backendClient";
+import { siteAddress } from "../buildSettings";
+import { noDragRegion } from "../dragRegion";
+import { cx } from "../kit";
+import { openExternal } from "../openExternal";
+import { FirstRunTour } from "../tour/FirstRunTour";
+import { HelpMenu } from "../tour/HelpMenu";
+import { TOUR_STEPS } from "../tour/tourSteps";
+import { helpItems } from "../tour/tourRules";
+import { useHomeFlags } from "../tour/useHomeFlags";
+import { useSignInMark } from "../tour/useSignInMark";
+import { useWalkthrough } from "../tour/useWalkthrough";
+import { OrphanScreen, WaitingView, waitingState } from "./AccountStates";
+import { useBuiltInConnector } from "./builtInConnector";
+import { LiveStatusView } from "./LiveStatusView";
+import { currentTab, visibleTabs } from "./navTabs";
+import { RoutedPages } from "./RoutedPages";
+import { ShellBar } from "./ShellBar";
+import { TabStrip } from "./TabStrip";
+import { useRememberSignIn } from "./useRememberSignIn";
+import { useWorkerHealth } from "./useWorkerHealth";
+import { WorkerStatusView } from "./WorkerStatusView";
+
+export const PORTAL_CANDIDATES_PATH = "/portal/candidates";
+
+const signOut = () => {
+  backendClient.auth
+    .signOut({ scope: "local" })
+    .then(({ error }) => error && console.warn("[session] sign-out failed", error))
+    .catch((error) => console.warn("[session] sign-out failed", error));
+};
+
+export function AppShell({ session }: { session: Session }) {
+  const userId = session.user.id;
+  const [location, navigate] = useLocation();
+  const connector = useBuiltInConnector();
+  const account = useAccountMode(userId, connector.email !== null);
+  const accountKnown = account.loaded && account.hasProfile !== null;
+  const operator = account.mode === "operator";
+  const frame = shellMode(account.mode, account.loaded ? account.hasProfile : null);
+  const book = useBook(account.membership);
+  const liveStatus = useBookLive(account.membership, book.refresh);
+  const candidate = useReconciledCandidate({
+    accountKnown,
+    mode: account.mode,
+    book: book.book,
+    bookLoaded: book.loaded,
+    bookFailed: book.failed,
+  });
+  const effective = effectiveCandidate({
+    accountKnown,
+    mode: account.mode,
+    reconciled: candidate.reconciled,
+    activeCandidate: candidate.activeCandidate,
+    sessionUserId: userId,
+  });
+  const direct = accountKnown && !operator && connector.checked && account.userId === userId;
+  const homeFlags = useHomeFlags(direct);
+  const worker = useWorkerHealth();
+  const walkthrough = useWalkthrough(
+    userId,
+    direct && frame === "direct" && homeFlags.desktop && effective !== null,
+  );
+
+  useRememberSignIn();
+  useSignInMark(userId, direct && account.hasProfile === true);
+
+  useEffect(() => {
+    if (accountKnown && !operator && location.startsWith("/recruiter")) {
+      navigate("/", { replace: true });
+    }
+  }, [accountKnown, operator, location, navigate]);
+
+  const model = switcherModel(book.book, candidate.activeCandidate, account.mode);
+  const tabs = visibleTabs(operator);
+  const current = currentTab(location, tabs);
+  const portal = siteAddress(PORTAL_CANDIDATES_PATH);
+
+  const onSwitch = useCallback(
+    (candidateId: string) => {
+      void candidate.switchTo(candidateId).then(() => navigate("/"));
+    },
+    [candidate, navigate],
+  );
+
+  const onTourStep = (route: string) => {
+    if (route !== location) navigate(route);
+  };
+
+  if (frame === "orphan") {
+    return (
+      <div className="app-shell">
+        <ShellBar onSignOut={signOut} />
+        <main className="shell-main">
+          <OrphanScreen onSignOut={signOut} />
+        </main>
+      </div>
+    );
+  }
+
+  const context: AccountContextValue | null =
+    effective === null
+      ? null
+      : {
+          loaded: account.loaded,
+          accountKnown,
+          membership: account.membership,
+          tovrenConnected: connector.email !== null,
+          bookSize: book.loaded && !book.failed ? book.book.length : null,
+          direct,
+          candidateId: effective,
+          sessionUserId: userId,
+        };
+
+  const switcher = model.visible ? (
+    <div className={cx("shell-switcher", current?.global && "is-dimmed")} {...noDragRegion}>
+      <CandidateSwitcher
+        entries={model.entries}
+        activeUserId={model.active?.user_id ?? null}
+        onSwitch={onSwitch}
+        busy={!book.loaded}
+        loadFailed={book.failed}
+        footerHref={portal}
+        onOpenFooter={() => void openExternal(portal)}
+      />
+    </div>
+  ) : null;
+
+  return (
+    <div className="app-shell">
+      <ShellBar
+        switcher={switcher}
+        onSignOut={signOut}
+        end={
+          <>
+            <LiveStatusView status={liveStatus} />
+            <WorkerStatusView status={worker} />
+            <HelpMenu
+              items={helpItems(direct, homeFlags)}
+              tourOpen={walkthrough.open}
+              onTour={walkthrough.openFromHelp}
+              onDashboard={() => void openExternal(siteAddress("/home"))}
+            />
+          </>
+        }
+      />
+      <TabStrip
+        tabs={tabs}
+        current={current}
+        onSelect={(tab) => navigate(tab.path)}
+        scrollKey={`${location}|${account.mode}`}
+      />
+      <main className="shell-main">
+        {context ? (
+          <AccountContext.Provider value={context}>
+            <div key={remountKey(candidate.switchCount, effective)} data-candidate={effective}>
+              <RoutedPages location={location} navigate={navigate} />
+            </div>
+          </AccountContext.Provider>
+        ) : (
+          <WaitingView
+            state={waitingState(account.loaded, accountKnown, operator && book.failed)}
+            operator={operator}
+            onRetryAccount={account.retry}
+            onRetryBook={() => void book.refresh()}
+          />
+        )}
+      </main>
+      {walkthrough.open && walkthrough.openedBy && direct && effective !== null && (
+        <FirstRunTour
+          steps={TOUR_STEPS}
+          dashboardAvailable={homeFlags.candidateHome}
+          openedBy={walkthrough.openedBy}
+          onStep={(step) => onTourStep(step.route)}
+          onClose={(how) => {
+            walkthrough.close(how);
+            if (how === "finished" && location !== "/") navigate("/");
+          }}
+          onOpenDashboard={() => void openExternal(siteAddress("/home"))}
+        />
+      )}
+    </div>
+  );
+}

@@ -1,0 +1,55 @@
+// The main area's pages by route. The board is mounted ahead of the route switch on "/" and on
+// match detail paths, hidden on the latter, so going back finds it as it was.
+
+import { useEffect } from "react";
+import { PlaceholderPage } from "./PlaceholderPage";
+import { boardPlacement, resolveRoute, type PageId } from "./routeTable";
+import type { Navigate } from "../session/useSessionHistory";
+
+type RoutedPage = (props: { jobId?: string }) => JSX.Element;
+
+const placeholder =
+  (title: string): RoutedPage =>
+  () => <PlaceholderPage title={title} />;
+
+/** The page of each route; screens replace their placeholder as they are built. */
+export const PAGES: Record<Exclude<PageId, "matches">, RoutedPage> = {
+  "match-detail": placeholder("Match"),
+  queue: placeholder("Applying to"),
+  history: placeholder("Recent work"),
+  profile: placeholder("Profile"),
+  documents: placeholder("Documents"),
+  recruiter: placeholder("Recruiter"),
+  settings: placeholder("Preferences"),
+};
+
+/** The matches board, which keeps its own state while a match detail page is open. */
+export function BoardPage({ hidden }: { hidden: boolean }) {
+  return (
+    <div hidden={hidden}>
+      <PlaceholderPage title="Matches" />
+    </div>
+  );
+}
+
+function RedirectHome({ navigate }: { navigate: Navigate }) {
+  useEffect(() => navigate("/", { replace: true }), [navigate]);
+  return null;
+}
+
+export function RoutedPages({ location, navigate }: { location: string; navigate: Navigate }) {
+  const board = boardPlacement(location);
+  const route = resolveRoute(location);
+  let page: JSX.Element | null = null;
+  if (route === null) page = <RedirectHome navigate={navigate} />;
+  else if (route.page !== "matches") {
+    const Page = PAGES[route.page];
+    page = <Page key={route.jobId ?? route.page} jobId={route.jobId} />;
+  }
+  return (
+    <>
+      {board !== "unmounted" && <BoardPage hidden={board === "hidden"} />}
+      {page}
+    </>
+  );
+}

@@ -1,0 +1,38 @@
+// The bar at the top of the signed-in frame. It and its row are window drag regions; the
+// interactive groups in it are not.
+
+import type { ReactNode } from "react";
+import { LogOut } from "lucide-react";
+import { dragRegion, noDragRegion } from "../dragRegion";
+import { BrandMark } from "../kit";
+
+export interface ShellBarProps {
+  /** The group beside the brand: the candidate switcher and inbox pill. */
+  switcher?: ReactNode;
+  /** The end group's items before the sign-out button. */
+  end?: ReactNode;
+  onSignOut(): void;
+}
+
+export function ShellBar({ switcher, end, onSignOut }: ShellBarProps) {
+  return (
+    <header className="shell-bar" {...dragRegion}>
+      <div className="shell-bar-inner" {...dragRegion}>
+        <BrandMark />
+        {switcher}
+        <div className="shell-bar-end" {...noDragRegion}>
+          {end}
+          <button
+            type="button"
+            className="icon-btn"
+            title="Sign out"
+            aria-label="Sign out"
+            onClick={onSignOut}
+          >
+            <LogOut size={17} aria-hidden="true" />
+          </button>
+        </div>
+      </div>
+    </header>
+  );
+}

@@ -1,0 +1,67 @@
+// The row of navigation tabs under the shell bar. The active tab is kept in view when the
+// window is too narrow for all of them.
+
+import { useLayoutEffect, useRef } from "react";
+import { motion } from "framer-motion";
+import { cx } from "../kit";
+import { underlineSpring } from "../kit/Tabs";
+import type { NavTab } from "./navTabs";
+import { tabScrollTarget } from "./tabScroll";
+
+export interface TabStripProps {
+  tabs: readonly NavTab[];
+  current: NavTab | null;
+  onSelect(tab: NavTab): void;
+  /** Changes of this value re-check that the active tab is visible. */
+  scrollKey: string;
+}
+
+export function TabStrip({ tabs, current, onSelect, scrollKey }: TabStripProps) {
+  const strip = useRef<HTMLDivElement>(null);
+  const activeTab = useRef<HTMLButtonElement>(null);
+
+  useLayoutEffect(() => {
+    const view = strip.current;
+    const tab = activeTab.current;
+    if (!view || !tab) return;
+    const viewBox = view.getBoundingClientRect();
+    const tabBox = tab.getBoundingClientRect();
+    const target = tabScrollTarget({
+      tabLeft: tabBox.left - viewBox.left + view.scrollLeft,
+      tabWidth: tabBox.width,
+      scrollLeft: view.scrollLeft,
+      viewWidth: view.clientWidth,
+    });
+    if (target !== null) view.scrollLeft = target;
+  }, [scrollKey]);
+
+  return (
+    <nav className="shell-nav" role="tablist" ref={strip}>
+      <div className="shell-nav-inner">
+        {tabs.map((tab) => {
+          const active = tab === current;
+          return (
+            <button
+              key={tab.path}
+              ref={active ? activeTab : undefined}
+              type="button"
+              role="tab"
+              aria-selected={active}
+              className={cx("tab-nav", active && "is-active")}
+              onClick={() => onSelect(tab)}
+            >
+              {tab.label}
+              {active && (
+                <motion.span
+                  className="tab-underline"
+                  layoutId="shell-tab-underline"
+                  transition={underlineSpring}
+                />
+              )}
+            </button>
+          );
+        })}
+      </div>
+    </nav>
+  );
+}

@@ -1,0 +1,46 @@
+// The signed-in frame's tabs and the rule for which one a location belongs to.
+
+export interface NavTab {
+  path: string;
+  label: string;
+  /** Further paths the tab owns, with everything below them. */
+  ownsAlso: readonly string[];
+  /** The page does not depend on the candidate: the switcher is dimmed while it shows. */
+  global: boolean;
+  operatorsOnly: boolean;
+}
+
+const tab = (path: string, label: string, extra: Partial<NavTab> = {}): NavTab => ({
+  path,
+  label,
+  ownsAlso: [],
+  global: false,
+  operatorsOnly: false,
+  ...extra,
+});
+
+export const NAV_TABS: readonly NavTab[] = [
+  tab("/", "Matches", { ownsAlso: ["/matches"] }),
+  tab("/queue", "Applying to"),
+  tab("/history", "Recent work"),
+  tab("/profile", "Profile"),
+  tab("/documents", "Documents"),
+  tab("/recruiter", "Recruiter", { global: true, operatorsOnly: true }),
+  tab("/settings", "Preferences", { global: true }),
+];
+
+export function isTabActive(navTab: NavTab, location: string): boolean {
+  if (navTab.ownsAlso.some((owned) => location === owned || location.startsWith(`${owned}/`))) {
+    return true;
+  }
+  return navTab.path === "/" ? location === "/" : location.startsWith(navTab.path);
+}
+
+/** The first active tab, in the table's order. */
+export function currentTab(location: string, tabs: readonly NavTab[] = NAV_TABS): NavTab | null {
+  return tabs.find((navTab) => isTabActive(navTab, location)) ?? null;
+}
+
+export function visibleTabs(isOperator: boolean): readonly NavTab[] {
+  return NAV_TABS.filter((navTab) => isOperator || !navTab.operatorsOnly);
+}

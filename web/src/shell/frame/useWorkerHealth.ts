@@ -1,0 +1,45 @@
+// The local worker's status in the shell bar: asked at mount and then every 12 seconds. A poll
+// is skipped while the previous one is still unanswered, and answers that arrive after the
+// frame is gone are dropped.
+
+import { useEffect, useState } from "react";
+import { failureText, workerHealth } from "../../runs/nativeBridge";
+import type { WorkerHealth } from "../../runs/bridgeTypes";
+
+export const HEALTH_POLL_MS = 12_000;
+
+export type WorkerStatus =
+  { state: "checking" } | { state: "ready" } | { state: "down"; message: string | null };
+
+export function statusFromAnswer(answer: WorkerHealth | null | undefined): WorkerStatus {
+  return answer?.status === "ok" ? { state: "ready" } : { state: "down", message: null };
+}
+
+export function useWorkerHealth(ask: () => Promise<WorkerHealth> = workerHealth): WorkerStatus {
+  const [status, setStatus] = useState<WorkerStatus>({ state: "checking" });
+  useEffect(() => {
+    let live = true;
+    let pending = false;
+    const poll = () => {
+      if (pending) return;
+      pending = true;
+      ask().then(
+        (answer) => {
+          pending = false;
+          if (live) setStatus(statusFromAnswer(answer));
+        },
+        (failure) => {
+          pending = false;
+          if (live) setStatus({ state: "down", message: failureText(failure) });
+        },
+      );
+    };
+    poll();
+    const timer = setInterval(poll, HEALTH_POLL_MS);
+    return () => {
+      live = false;
+      clearInterval(timer);
+    };
+  }, [ask]);
+  return status;
+}

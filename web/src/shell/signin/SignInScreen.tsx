@@ -1,0 +1,186 @@
+// The only screen a signed-out user sees. It signs in with e-mail and password, or asks the
+// website to e-mail a sign-in or reset link; once a session exists the gate replaces it.
+
+import { useEffect, useState, type FormEvent } from "react";
+import { AnimatePresence, motion } from "framer-motion";
+import { Lock, Mail } from "lucide-react";
+import { backendClient } from "../backendClient";
+import { buildSettings, siteDomain } from "../buildSettings";
+import { dragRegion, noDragRegion } from "../dragRegion";
+import { formatBackendError } from "../formatBackendError";
+import { BrandLockup, Button, Input, motionEase } from "../kit";
+import { settingsKeys } from "../settingsKeys";
+import { settingsStore } from "../settingsStore";
+import { greetingFor } from "./greeting";
+import { requestSignInEmail, signInEmailNotice, type SignInEmailKind } from "./signInEmail";
+import { signInErrorText } from "./signInErrorText";
+
+const NO_BREAK_SPACE = "\u00a0";
+const lineMotion = {
+  initial: { opacity: 0, y: -4 },
+  animate: { opacity: 1, y: 0 },
+  exit: { opacity: 0 },
+  transition: { duration: 0.2, ease: motionEase },
+} as const;
+
+function useSignedInBefore(): boolean | null {
+  const [before, setBefore] = useState<boolean | null>(null);
+  useEffect(() => {
+    let live = true;
+    settingsStore.get<unknown>(settingsKeys.signedInBefore).then(
+      (value) => live && setBefore(value === true),
+      () => live && setBefore(false),
+    );
+    return () => {
+      live = false;
+    };
+  }, []);
+  return before;
+}
+
+export function SignInScreen() {
+  const [email, setEmail] = useState("");
+  const [password, setPassword] = useState("");
+  const [signingIn, setSigningIn] = useState(false);
+  const [error, setError] = useState<string | null>(null);
+  const [sending, setSending] = useState<SignInEmailKind | null>(null);
+  const [notice, setNotice] = useState<string | null>(null);
+  const before = useSignedInBefore();
+  const domain = siteDomain();
+
+  const onSubmit = async (event: FormEvent) => {
+    event.preventDefault();
+    setError(null);
+    setSigningIn(true);
+    try {
+      const { error: failure } = await backendClient.auth.signInWithPassword({ email, password });
+      if (failure) setError(signInErrorText(failure));
+    } catch (failure) {
+      setError(signInErrorText(failure));
+    } finally {
+      setSigningIn(false);
+    }
+  };
+
+  const sendEmail = async (kind: SignInEmailKind) => {
+    setError(null);
+    setNotice(null);
+    const trimmed = email.trim();
+    if (trimmed === "") {
+      setError("Enter your email first.");
+      return;
+    }
+    setSending(kind);
+    try {
+      setNotice(signInEmailNotice(kind, await requestSignInEmail(trimmed, kind)));
+    } catch (failure) {
+      setError(formatBackendError(failure));
+    } finally {
+      setSending(null);
+    }
+  };
+
+  const linksDisabled = signingIn || sending !== null;
+  const headline = before === null ? NO_BREAK_SPACE : before ? "Welcome back." : "Welcome.";
+  const sub =
+    before === null
+      ? NO_BREAK_SPACE
+      : before
+        ? "Sign in to keep applying."
+        : `Sign in with the email you used on ${domain} to start applying.`;
+
+  return (
+    <div className="signin-shell" {...dragRegion}>
+      <motion.div
+        className="signin-stage"
+        {...noDragRegion}
+        initial={{ opacity: 0, y: 14 }}
+        animate={{ opacity: 1, y: 0 }}
+        transition={{ duration: 0.55, ease: motionEase }}
+      >
+        <BrandLockup height={38} />
+        <p className="signin-eyebrow signin-greeting">{greetingFor(new Date().getHours())}</p>
+        <h1 className="signin-headline">{headline}</h1>
+        <p className="signin-sub">{sub}</p>
+        <motion.form
+          className="signin-card"
+          onSubmit={onSubmit}
+          initial={{ opacity: 0, y: 8 }}
+          animate={{ opacity: 1, y: 0 }}
+          transition={{ duration: 0.5, delay: 0.18, ease: motionEase }}
+        >
+          <Input
+            id="signin-email"
+            label="Email"
+            type="email"
+            placeholder="you@example.com"
+            autoComplete="email"
+            required
+            iconLeft={<Mail size={15} aria-hidden="true" />}
+            value={email}
+            onChange={(event) => setEmail(event.target.value)}
+          />
+          <Input
+            id="signin-password"
+            label="Password"
+            type="password"
+            placeholder={"\u2022".repeat(8)}
+            autoComplete="current-password"
+            required
+            iconLeft={<Lock size={15} aria-hidden="true" />}
+            value={password}
+            onChange={(event) => setPassword(event.target.value)}
+          />
+          <AnimatePresence initial={false}>
+            {error && (
+              <motion.div key="error" className="field-error" role="alert" {...lineMotion}>
+                {error}
+              </motion.div>
+            )}
+          </AnimatePresence>
+          <Button type="submit" variant="primary" disabled={signingIn}>
+            {signingIn ? "Signing in…" : "Continue"}
+          </Button>
+        </motion.form>
+        <div className="signin-alt">
+          <button
+            type="button"
+            className="signin-alt-btn"
+            disabled={linksDisabled}
+            onClick={() => void sendEmail("signin_link")}
+          >
+            {sending === "signin_link" ? "Sending…" : "Email me a sign-in link"}
+          </button>
+          <span className="signin-alt-sep" aria-hidden="true">
+            ·
+          </span>
+          <button
+            type="button"
+            className="signin-alt-btn"
+            disabled={linksDisabled}
+            onClick={() => void sendEmail("password_reset")}
+          >
+            {sending === "password_reset"
+              ? "Sending…"
+              : "Forgot or never set a password? Email me a reset link"}
+          </button>
+        </div>
+        <AnimatePresence initial={false}>
+          {notice && (
+            <motion.p key="notice" className="signin-notice" role="status" {...lineMotion}>
+              {notice}
+            </motion.p>
+          )}
+        </AnimatePresence>
+        <p className="signin-foot">
+          Recruiter at a partner? Your admin adds you in the portal; then use the sign-in link
+          above. Job seeker? Sign up at{" "}
+          <a href={buildSettings.siteOrigin} target="_blank" rel="noopener noreferrer">
+            {domain}
+          </a>
+          .
+        </p>
+      </motion.div>
+    </div>
+  );
+}

@@ -1,0 +1,72 @@
+// The one holder of the update flow's state. A check is ignored while one runs, and so is an
+// install; download progress and the Preferences texts arrive with the updates screen.
+
+import {
+  createContext,
+  useCallback,
+  useContext,
+  useMemo,
+  useRef,
+  useState,
+  type ReactNode,
+} from "react";
+import { checkForUpdate, downloadAndInstall, restartApp } from "./updaterService";
+import type { AvailableUpdate, UpdaterStatus, UpdaterValue } from "./updaterTypes";
+
+const UpdaterContext = createContext<UpdaterValue | null>(null);
+
+export function useUpdater(): UpdaterValue {
+  const value = useContext(UpdaterContext);
+  if (!value) throw new Error("useUpdater must be used inside UpdaterProvider");
+  return value;
+}
+
+export function UpdaterProvider({ children }: { children: ReactNode }) {
+  const [status, setStatus] = useState<UpdaterStatus>("idle");
+  const [available, setAvailable] = useState<AvailableUpdate | null>(null);
+  const [progress, setProgress] = useState(0);
+  const checking = useRef(false);
+  const installing = useRef(false);
+  const latestAvailable = useRef(available);
+  latestAvailable.current = available;
+
+  const checkNow = useCallback(async () => {
+    if (checking.current) return;
+    checking.current = true;
+    setStatus("checking");
+    try {
+      const update = await checkForUpdate();
+      setAvailable(update);
+      setStatus(update ? "available" : "idle");
+    } catch (error) {
+      console.warn("[updater] update check failed", error);
+      setStatus("error");
+    } finally {
+      checking.current = false;
+    }
+  }, []);
+
+  const install = useCallback(async () => {
+    const update = latestAvailable.current;
+    if (!update || installing.current) return;
+    installing.current = true;
+    setStatus("downloading");
+    setProgress(0);
+    try {
+      await downloadAndInstall(update);
+      setProgress(100);
+      setStatus("installing");
+      await restartApp();
+    } catch (error) {
+      console.warn("[updater] update install failed", error);
+      setStatus("error");
+      installing.current = false;
+    }
+  }, []);
+
+  const value = useMemo<UpdaterValue>(
+    () => ({ status, available, progress, checkNow, install }),
+    [status, available, progress, checkNow, install],
+  );
+  return <UpdaterContext.Provider value={value}>{children}</UpdaterContext.Provider>;
+}
