@@ -1,7 +1,6 @@
 #include "app/plugins/event/event_plugin.hpp"
 
 #include <algorithm>
-#include <atomic>
 #include <cctype>
 #include <map>
 #include <mutex>
