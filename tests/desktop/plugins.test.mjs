@@ -27,7 +27,8 @@ before(async () => {
   writeFileSync(join(dataDir, 'runs', 'run 1', 'cover%41.pdf'), 'cover');
   writeFileSync(join(dataDir, 'notes.txt'), 'not below a run folder');
   session = await DesktopSession.start({ binary: programPath, env, args: [startLink] });
-  await session.waitFor('return document.readyState === "complete" && !!document.querySelector("#root *")');
+  // The page's host module is loaded: these tests need its calls and events, not its screens.
+  await session.waitFor('return document.readyState === "complete" && typeof window.__pelbrookDispatch === "function"');
 });
 
 after(async () => {
