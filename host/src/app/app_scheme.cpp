@@ -23,7 +23,6 @@ void register_app_scheme(WebKitWebContext* context, const EmbeddedTable& table) 
   WebKitSecurityManager* security = webkit_web_context_get_security_manager(context);
   webkit_security_manager_register_uri_scheme_as_secure(security, "app");
   webkit_security_manager_register_uri_scheme_as_cors_enabled(security, "app");
-  webkit_security_manager_register_uri_scheme_as_local(security, "app");
 }
 
 }  // namespace pelbrook
