@@ -7,7 +7,6 @@
 #include <cstdlib>
 #include <thread>
 
-#include "../../config/identity.hpp"
 #include "app/asset_scheme.hpp"
 #include "app/call_router.hpp"
 #include "app/definition_thread.hpp"
@@ -16,13 +15,10 @@
 #include "app/page_events.hpp"
 #include "app/plugins/make_plugin_host.hpp"
 #include "app/webkit_ipc.hpp"
+#include "bridge/bridge_handle.hpp"
 #include "commands/native_commands.hpp"
 #include "platform/folders.hpp"
 
-#if __has_include("bridge/bridge_handle.hpp")
-#include "bridge/bridge_handle.hpp"
-#define PELBROOK_HAS_BRIDGE 1
-#endif
 
 namespace pelbrook {
 namespace {
@@ -44,10 +40,9 @@ void run_app() {
   Runtime runtime(cores, 8);
 
   auto state = std::make_shared<ManagedState>();
-#ifdef PELBROOK_HAS_BRIDGE
+  // One bridge state for the whole process, created before any command can run.
   static const std::shared_ptr<BridgeHandle> shared_bridge = create_bridge_handle();
   state->manage<BridgeHandle>(shared_bridge);
-#endif
   Dispatcher dispatcher(runtime, native_commands());
 
   const AppDefinition definition = build_definition_on_own_thread(embedded::kFrontend);
