@@ -142,8 +142,8 @@ bool WorkerChild::terminate() {
 
 void WorkerChild::kill_and_reap() {
   if (pid_ <= 0) return;
-  if (!try_reap() && !reaped_) {
-    ::kill(-pid_, SIGKILL);
+  // Wait only for a process that is sure to end: one the kill reached.
+  if (!try_reap() && !reaped_ && ::kill(-pid_, SIGKILL) == 0) {
     int status = 0;
     while (::waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
     }

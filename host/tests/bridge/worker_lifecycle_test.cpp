@@ -117,6 +117,16 @@ TEST_F(BridgeTest, ShutdownWithoutAWorkerAndTwoAtOnce) {
   EXPECT_EQ(second["id"], 1);
 }
 
+TEST_F(BridgeTest, ShutdownStopsWhatTheWorkerRunsUnderIt) {
+  ::setenv("PELBROOK_BRIDGE_CMD", "sh " BRIDGE_FIXTURES_DIR "/wrapped_worker.sh", 1);
+  ASSERT_TRUE(request("stay_after_input_ends").ok);  // closing its input alone would not end it
+  auto waiting = request_async("wait");
+  wait_for_event("waiting");
+  EXPECT_EQ(call("shutdown_bridge").text, "null");
+  ASSERT_EQ(waiting.wait_for(kEventDeadline), std::future_status::ready) << "the wrapped worker outlived the shutdown";
+  EXPECT_EQ(waiting.get().text, "bridge exited; the next request restarts it");
+}
+
 TEST_F(BridgeTest, AWorkerThatClosesItsOutputButLingersIsKilledAfterTheWait) {
   // The worker exits by itself (code 0) only once its input ends, which the
   // host closes after the wait: so the message carries no code.
