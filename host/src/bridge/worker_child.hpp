@@ -1,20 +1,15 @@
 #pragma once
-// One worker process: started with three piped standard streams in a process
-// group of its own, so that stopping it also stops whatever it runs under it
-// (npx, tsx). Dropping a worker that still runs kills its group and reaps it.
+// One started worker process, in a process group of its own, so that stopping
+// it also stops whatever it runs under it (npx, tsx). Dropping a worker that
+// still runs kills its group and reaps it.
 #include <sys/types.h>
 
 #include <chrono>
 #include <cstdint>
-#include <expected>
 #include <optional>
-#include <system_error>
 
-#include <boost/asio/any_io_executor.hpp>
 #include <boost/asio/awaitable.hpp>
-#include <boost/asio/posix/stream_descriptor.hpp>
 
-#include "bridge/launch_spec.hpp"
 #include "platform/unique_fd.hpp"
 
 namespace pelbrook {
@@ -26,8 +21,6 @@ class WorkerChild {
   WorkerChild(WorkerChild&& other) noexcept;
   WorkerChild& operator=(WorkerChild&& other) noexcept;
   ~WorkerChild() { kill_and_reap(); }
-
-  pid_t pid() const { return pid_; }
 
   // The exit code once the process has ended and been reaped, without waiting.
   std::optional<std::uint32_t> try_reap();
@@ -46,17 +39,6 @@ class WorkerChild {
   bool reaped_ = false;
   std::optional<std::uint32_t> exit_code_;
 };
-
-struct SpawnedWorker {
-  WorkerChild child;
-  UniqueFd stdin_fd;  // non-blocking
-  boost::asio::posix::stream_descriptor stdout_pipe;
-  boost::asio::posix::stream_descriptor stderr_pipe;
-};
-
-// The output pipes are bound to `executor`, where their readers run.
-std::expected<SpawnedWorker, std::error_code> spawn_worker(const WorkerLaunchSpec& spec,
-                                                           const boost::asio::any_io_executor& executor);
 
 // An exit status as one number: the exit code, or 128 + N for signal N.
 std::uint32_t exit_code_of(int wait_status);

@@ -4,6 +4,7 @@
 
 #include "bridge/output_readers.hpp"
 #include "bridge/worker_log.hpp"
+#include "bridge/worker_spawn.hpp"
 #include "platform/os_error.hpp"
 #include "util/concat.hpp"
 
