@@ -34,8 +34,8 @@ using PendingRequests = AsyncLocked<std::unordered_map<std::uint64_t, OneShotSen
 struct BridgeProcess {
   BridgeProcess(UniqueFd stdin_pipe, std::shared_ptr<PendingRequests> requests, WorkerChild worker)
       : stdin_fd(std::move(stdin_pipe)), pending(std::move(requests)), child(std::move(worker)) {}
-  // Closes the worker's input first, lets go of the pending map, and kills a
-  // worker that still runs last. No request is answered here.
+  // Closes the worker's input first and lets go of the pending map; the child,
+  // destroyed last, kills a worker that still runs. No request is answered here.
   ~BridgeProcess() {
     stdin_fd.reset();
     pending.reset();

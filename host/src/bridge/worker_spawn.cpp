@@ -17,10 +17,15 @@ extern char** environ;
 namespace pelbrook {
 namespace {
 
-// Writing to a worker that has died must fail with an error, not end the host.
+// Writing to a worker that has died must fail with an error, not end the
+// host: a SIGPIPE that would kill the process is ignored instead (a handler
+// someone else installed is left in place).
 void ignore_broken_pipes() {
   static std::once_flag once;
-  std::call_once(once, [] { std::signal(SIGPIPE, SIG_IGN); });
+  std::call_once(once, [] {
+    struct sigaction current {};
+    if (::sigaction(SIGPIPE, nullptr, &current) == 0 && current.sa_handler == SIG_DFL) std::signal(SIGPIPE, SIG_IGN);
+  });
 }
 
 std::error_code last_error() { return {errno, std::system_category()}; }

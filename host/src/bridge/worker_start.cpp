@@ -48,11 +48,6 @@ std::string debug_quoted(std::string_view text) {
   return quoted + "\"";
 }
 
-boost::asio::awaitable<void> store_last_error(BridgeHandle& handle, const std::string& error) {
-  auto diagnostics = co_await handle.diagnostics.lock();
-  diagnostics->last_error = error;
-}
-
 }  // namespace
 
 std::string spawn_failure_text(std::string_view program, const std::error_code& error) {
@@ -85,7 +80,10 @@ boost::asio::awaitable<std::expected<void, std::string>> start_bridge(const std:
     const std::string message = spawn_failure_text(spec->program, spawned.error());
     const std::string line = "[host] " + message;
     co_await append_bridge_log_line(*app->runtime, log, line);
-    co_await store_last_error(*handle, message);
+    {
+      auto diagnostics = co_await handle->diagnostics.lock();
+      diagnostics->last_error = message;
+    }
     co_return std::unexpected(message);
   }
 
