@@ -81,7 +81,6 @@ void register_asset_scheme(WebKitWebContext* context, AssetScope scope) {
   WebKitSecurityManager* security = webkit_web_context_get_security_manager(context);
   webkit_security_manager_register_uri_scheme_as_secure(security, "asset");
   webkit_security_manager_register_uri_scheme_as_cors_enabled(security, "asset");
-  webkit_security_manager_register_uri_scheme_as_local(security, "asset");
 }
 
 }  // namespace pelbrook
