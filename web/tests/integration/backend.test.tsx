@@ -11,6 +11,7 @@ import { useLiveTable, type LiveClient } from "../../src/shell/useLiveTable";
 import {
   localBackendAvailable,
   memoryStorage,
+  quietAboutSeveralClients,
   startLocalBackend,
   type LocalBackend,
 } from "./localBackend";
@@ -22,11 +23,7 @@ if (!available) console.warn("[integration] testkit is not installed; backend te
 let backend: LocalBackend;
 beforeAll(async () => {
   if (!available) return;
-  // Each test client keeps its own session storage; the library warns about several clients.
-  const warn = console.warn.bind(console);
-  vi.spyOn(console, "warn").mockImplementation((...args: unknown[]) => {
-    if (!String(args[0]).includes("Multiple GoTrueClient instances")) warn(...args);
-  });
+  quietAboutSeveralClients();
   backend = await startLocalBackend();
 }, 60_000);
 afterAll(async () => {

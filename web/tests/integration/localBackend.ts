@@ -4,6 +4,7 @@ import { spawn } from "node:child_process";
 import { existsSync } from "node:fs";
 import { resolve } from "node:path";
 import { createInterface } from "node:readline";
+import { vi } from "vitest";
 
 export interface LocalBackend {
   url: string;
@@ -56,4 +57,12 @@ export function memoryStorage(): Storage {
     removeItem: (key) => void items.delete(key),
     setItem: (key, value) => void items.set(key, String(value)),
   };
+}
+
+/** Each test client keeps its own session storage; the library warns about several clients. */
+export function quietAboutSeveralClients(): void {
+  const warn = console.warn.bind(console);
+  vi.spyOn(console, "warn").mockImplementation((...args: unknown[]) => {
+    if (!String(args[0]).includes("Multiple GoTrueClient instances")) warn(...args);
+  });
 }

@@ -2,10 +2,7 @@ import { act, fireEvent, render, screen } from "@testing-library/react";
 import { describe, expect, it } from "vitest";
 import { ToastProvider } from "../../src/shell/kit";
 import { KitGallery } from "../browser/gallery/KitGallery";
-import { styleSheetClasses } from "./styleSheet";
-
-// Variant classes the kit always writes whose look is the base rule's own.
-const BASE_LOOK = new Set(["btn-md", "btn-secondary", "pill-sm"]);
+import { classesWithoutRule, collectClassNames } from "./styleSheet";
 
 describe("the kit's class names", () => {
   it("every class the kit draws has a rule in the style sheet", () => {
@@ -25,22 +22,13 @@ describe("the kit's class names", () => {
     ]) {
       act(() => screen.getByRole("button", { name }).click());
     }
-    const used = new Set<string>();
-    for (const element of document.querySelectorAll("[class]")) {
-      for (const name of element.getAttribute("class")!.split(/\s+/)) if (name) used.add(name);
-    }
+    const used = collectClassNames();
     // The drawer opens from the modal-free page.
     fireEvent.keyDown(document, { key: "Escape" });
     act(() => screen.getByRole("button", { name: "Open drawer" }).click());
-    for (const element of document.querySelectorAll(".drawer-scrim [class]")) {
-      for (const name of element.getAttribute("class")!.split(/\s+/)) if (name) used.add(name);
-    }
+    collectClassNames(".drawer-scrim [class]", used);
 
-    const defined = styleSheetClasses();
-    const missing = [...used].filter(
-      (name) => !defined.has(name) && !BASE_LOOK.has(name) && !name.startsWith("lucide"),
-    );
-    expect(missing).toEqual([]);
+    expect(classesWithoutRule(used)).toEqual([]);
     // The check saw the overlays and toasts, not just the static page.
     for (const name of [
       "menu",

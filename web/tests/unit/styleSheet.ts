@@ -20,3 +20,22 @@ export function styleSheetClasses(): Set<string> {
   }
   return classes;
 }
+
+/** Adds the class names of the elements the selector matches to `into`. */
+export function collectClassNames(selector = "[class]", into = new Set<string>()): Set<string> {
+  for (const element of document.querySelectorAll(selector)) {
+    for (const name of (element.getAttribute("class") ?? "").split(/\s+/)) if (name) into.add(name);
+  }
+  return into;
+}
+
+// Variant classes the kit always writes whose look is the base rule's own.
+const BASE_LOOK = new Set(["btn-md", "btn-secondary", "pill-sm"]);
+
+/** The used class names that no rule of the style sheet names. */
+export function classesWithoutRule(used: Iterable<string>): string[] {
+  const defined = styleSheetClasses();
+  return [...used].filter(
+    (name) => !defined.has(name) && !BASE_LOOK.has(name) && !name.startsWith("lucide"),
+  );
+}
