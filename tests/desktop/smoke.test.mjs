@@ -40,6 +40,8 @@ test('a missing argument is rejected before the command runs', async () => {
 });
 
 test('the window shows a page that is not blank', async () => {
+  // The first screen (sign-in, as nobody is signed in here) fades in; wait until it has.
+  await session.waitFor('const stage = document.querySelector(".signin-stage"); return !!stage && getComputedStyle(stage).opacity === "1"');
   const png = await session.screenshot();
   mkdirSync(outputDir, { recursive: true });
   const file = join(outputDir, 'start-page.png');

@@ -91,6 +91,23 @@ export class DesktopSession {
     throw new Error(`timed out waiting for: ${source}`);
   }
 
+  // The first element the CSS selector finds, as the driver's element id.
+  async findElement(css) {
+    const found = await this.call('POST', '/element', { using: 'css selector', value: css });
+    return Object.values(found)[0];
+  }
+
+  // Types into an element as a user would, so the page sees real input events.
+  async type(css, text) {
+    const id = await this.findElement(css);
+    await this.call('POST', `/element/${id}/value`, { text });
+  }
+
+  async click(css) {
+    const id = await this.findElement(css);
+    await this.call('POST', `/element/${id}/click`, {});
+  }
+
   async screenshot() {
     return Buffer.from(await this.call('GET', '/screenshot'), 'base64');
   }
