@@ -176,6 +176,8 @@ describe("operators", () => {
     const firstCandidate = await before!.getAttribute("data-candidate");
 
     await trigger.click();
+    await settled(page);
+    await page.screenshot({ path: screenshotPath("signed-in-operator-switcher") });
     await page.getByRole("menuitem", { name: /Marcus Webb/ }).click();
     await expect.poll(() => pathOf(page)).toBe("/");
     await expect.poll(() => trigger.locator(".switcher-name").textContent()).toBe("Marcus Webb");

@@ -3,6 +3,8 @@
 // sign-in links, runs the one-time clean-ups and decides when the update prompt shows.
 
 import { Redirect, Route, Switch } from "wouter";
+import { CostVisibilityProvider } from "../../partner/costVisibility";
+import { backendClient } from "../backendClient";
 import { dragRegion } from "../dragRegion";
 import { AppShell } from "../frame/AppShell";
 import { useToast } from "../kit";
@@ -25,8 +27,13 @@ export function SessionGate() {
 
   let screen;
   if (!ready) screen = <div className="app-shell" {...dragRegion} />;
-  else if (session) screen = <AppShell key={session.user.id} session={session} />;
-  else {
+  else if (session) {
+    screen = (
+      <CostVisibilityProvider userId={session.user.id} client={backendClient}>
+        <AppShell key={session.user.id} session={session} />
+      </CostVisibilityProvider>
+    );
+  } else {
     screen = (
       <Switch>
         <Route path="/signin" component={SignInScreen} />

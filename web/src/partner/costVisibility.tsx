@@ -1,0 +1,70 @@
+// Whether money amounts and model names are shown to the signed-in user at all. Anything
+// uncertain (a read under way, a new user, a failure) hides them.
+
+import { createContext, useContext, useEffect, useState, type ReactNode } from "react";
+import type { BackendClient } from "../shell/backendClient";
+import { procedures } from "../shell/hostedBackend";
+
+export const COST_VISIBILITY_REFRESH_MS = 60_000;
+
+export async function readCostVisibility(client: BackendClient): Promise<boolean> {
+  try {
+    const { data, error } = await client.rpc(procedures.myCostVisibility);
+    if (error) {
+      console.warn("[costVisibility] my_cost_visibility failed:", error.message);
+      return false;
+    }
+    return data === true;
+  } catch (error) {
+    console.warn("[costVisibility] my_cost_visibility threw:", error);
+    return false;
+  }
+}
+
+const CostVisibilityContext = createContext(false);
+
+export function useCostVisibility(): boolean {
+  return useContext(CostVisibilityContext);
+}
+
+export interface CostVisibilityProviderProps {
+  userId: string;
+  client: BackendClient;
+  children: ReactNode;
+  now?: () => number;
+}
+
+export function CostVisibilityProvider({
+  userId,
+  client,
+  children,
+  now = Date.now,
+}: CostVisibilityProviderProps) {
+  const [result, setResult] = useState<{ userId: string; visible: boolean } | null>(null);
+
+  useEffect(() => {
+    let live = true;
+    let lastStart = now();
+    const read = () => {
+      void readCostVisibility(client).then((visible) => live && setResult({ userId, visible }));
+    };
+    read();
+    const onReturn = () => {
+      if (now() - lastStart < COST_VISIBILITY_REFRESH_MS) return;
+      lastStart = now();
+      read();
+    };
+    window.addEventListener("focus", onReturn);
+    window.addEventListener("online", onReturn);
+    return () => {
+      live = false;
+      window.removeEventListener("focus", onReturn);
+      window.removeEventListener("online", onReturn);
+    };
+  }, [userId, client, now]);
+
+  const visible = result !== null && result.userId === userId && result.visible;
+  return (
+    <CostVisibilityContext.Provider value={visible}>{children}</CostVisibilityContext.Provider>
+  );
+}
