@@ -4,6 +4,7 @@
 import { createContext, useContext, useEffect, useState, type ReactNode } from "react";
 import type { BackendClient } from "../shell/backendClient";
 import { procedures } from "../shell/hostedBackend";
+import { onFocusOrOnline } from "../shell/onFocusOrOnline";
 
 export const COST_VISIBILITY_REFRESH_MS = 60_000;
 
@@ -54,12 +55,10 @@ export function CostVisibilityProvider({
       lastStart = now();
       read();
     };
-    window.addEventListener("focus", onReturn);
-    window.addEventListener("online", onReturn);
+    const stopListening = onFocusOrOnline(onReturn);
     return () => {
       live = false;
-      window.removeEventListener("focus", onReturn);
-      window.removeEventListener("online", onReturn);
+      stopListening();
     };
   }, [userId, client, now]);
 

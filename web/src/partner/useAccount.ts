@@ -6,6 +6,7 @@
 import { useCallback, useEffect, useRef, useState } from "react";
 import { backendClient, type BackendClient } from "../shell/backendClient";
 import { procedures, tables } from "../shell/hostedBackend";
+import { onFocusOrOnline } from "../shell/onFocusOrOnline";
 import { accountMode, membershipFromRow, type PartnerMembership } from "./accountMode";
 
 export interface AccountState {
@@ -91,14 +92,7 @@ export function useAccount(
     if (lastFailed.current) setAttempt((n) => n + 1);
   }, []);
 
-  useEffect(() => {
-    window.addEventListener("focus", retry);
-    window.addEventListener("online", retry);
-    return () => {
-      window.removeEventListener("focus", retry);
-      window.removeEventListener("online", retry);
-    };
-  }, [retry]);
+  useEffect(() => onFocusOrOnline(retry), [retry]);
 
   return { ...state, retry };
 }

@@ -122,6 +122,11 @@ describe("the signed-in frame", () => {
     expect(await screen.findByText("Couldn't load your account")).toBeTruthy();
     expect(screen.getByRole("button", { name: "Try again" })).toBeTruthy();
     expect(screen.queryByText("Nothing is set up for this account")).toBeNull();
+
+    // Coming back to the window reads the account again.
+    backend.tables.candidate_profiles = { data: { operating_mode: "direct" }, error: null };
+    act(() => void window.dispatchEvent(new Event("focus")));
+    expect(await screen.findByText("This page is not available yet.")).toBeTruthy();
   });
 
   it("an account with no profile and no partner gets the bare orphan frame", async () => {

@@ -4,6 +4,7 @@
 import { useEffect, useState } from "react";
 import { backendClient, type BackendClient } from "../backendClient";
 import { tables } from "../hostedBackend";
+import { onFocusOrOnline } from "../onFocusOrOnline";
 import {
   HOME_FLAGS_MIN_INTERVAL_MS,
   homeFlagsFromRows,
@@ -49,13 +50,10 @@ export function useHomeFlags(
       }
     };
     void fetchFlags();
-    const onEvent = () => void fetchFlags();
-    window.addEventListener("focus", onEvent);
-    window.addEventListener("online", onEvent);
+    const stopListening = onFocusOrOnline(() => void fetchFlags());
     return () => {
       live = false;
-      window.removeEventListener("focus", onEvent);
-      window.removeEventListener("online", onEvent);
+      stopListening();
     };
   }, [direct, client, now]);
 
