@@ -30,7 +30,7 @@ struct Host {
     app = std::make_shared<AppHandle>();
     app->identifier = "com.pelbrook.bench";
     app->runtime = &runtime;
-    app->emit = [this](std::string_view name, const Json&) {
+    app->emit = [this](std::string_view name, const WireJson&) {
       if (name == "bridge_event") events.fetch_add(1, std::memory_order_relaxed);
     };
     handle = create_bridge_handle();

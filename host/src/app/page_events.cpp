@@ -6,9 +6,9 @@
 
 namespace pelbrook {
 
-void emit_to_page(WebKitWebView* view, std::string_view event, const Json& payload) {
+void emit_to_page(WebKitWebView* view, std::string_view event, const WireJson& payload) {
   std::string name(event);
-  std::string body = payload.dump(-1, ' ', false, Json::error_handler_t::replace);
+  std::string body = payload.dump(/*replace_invalid_utf8=*/true);
   run_on_ui([view, name = std::move(name), body = std::move(body)] {
     GVariantDict arguments;
     g_variant_dict_init(&arguments, nullptr);

@@ -10,6 +10,6 @@
 namespace pelbrook {
 
 // Thread-safe: hops to the main thread before touching the web view.
-void emit_to_page(WebKitWebView* view, std::string_view event, const Json& payload);
+void emit_to_page(WebKitWebView* view, std::string_view event, const WireJson& payload);
 
 }  // namespace pelbrook

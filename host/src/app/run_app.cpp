@@ -19,7 +19,6 @@
 #include "commands/native_commands.hpp"
 #include "platform/folders.hpp"
 
-
 namespace pelbrook {
 namespace {
 
@@ -65,7 +64,9 @@ void run_app() {
   app->identifier = definition.identifier;
   app->window_label = definition.window.label;
   app->runtime = &runtime;
-  app->emit = [view = window.view](std::string_view event, const Json& payload) { emit_to_page(view, event, payload); };
+  app->emit = [view = window.view](std::string_view event, const WireJson& payload) {
+    emit_to_page(view, event, payload);
+  };
 
   std::unique_ptr<PluginHost> plugins = make_plugin_host(definition, window, app, instance.instance.get());
   CallRouter router(dispatcher, *plugins, app, state);

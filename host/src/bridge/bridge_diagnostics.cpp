@@ -37,13 +37,15 @@ BridgeDiagnostics diagnostics_reply(BridgeDiagnostics stored,
   return stored;
 }
 
-Json diagnostics_json(const BridgeDiagnostics& record) {
-  return Json{{"mode", record.mode},
-              {"command", record.command},
-              {"cwd", record.cwd},
-              {"node_exists", record.node_exists},
-              {"bridge_exists", record.bridge_exists},
-              {"last_error", record.last_error ? Json(*record.last_error) : Json(nullptr)}};
+JsonText diagnostics_json(const BridgeDiagnostics& record) {
+  using Ordered = nlohmann::ordered_json;  // the reply keeps its fields' order
+  return {Ordered{{"mode", record.mode},
+                  {"command", record.command},
+                  {"cwd", record.cwd},
+                  {"node_exists", record.node_exists},
+                  {"bridge_exists", record.bridge_exists},
+                  {"last_error", record.last_error ? Ordered(*record.last_error) : Ordered(nullptr)}}
+              .dump()};
 }
 
 }  // namespace pelbrook

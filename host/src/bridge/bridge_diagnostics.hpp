@@ -27,6 +27,6 @@ void record_launch(BridgeDiagnostics& record, const WorkerLaunchSpec& spec);
 BridgeDiagnostics diagnostics_reply(BridgeDiagnostics stored,
                                     const std::expected<WorkerLaunchSpec, std::string>& fresh);
 
-Json diagnostics_json(const BridgeDiagnostics& record);
+JsonText diagnostics_json(const BridgeDiagnostics& record);
 
 }  // namespace pelbrook

@@ -10,7 +10,7 @@ boost::asio::awaitable<void> shutdown_bridge(BridgeHandle& handle) {
   record.reset();  // the lock is held until the worker is gone
 }
 
-boost::asio::awaitable<Json> bridge_diagnostics(const AppHandle& app, BridgeHandle& handle) {
+boost::asio::awaitable<JsonText> bridge_diagnostics(const AppHandle& app, BridgeHandle& handle) {
   BridgeDiagnostics stored;
   {
     auto diagnostics = co_await handle.diagnostics.lock();

@@ -13,6 +13,6 @@ namespace pelbrook {
 boost::asio::awaitable<void> shutdown_bridge(BridgeHandle& handle);
 
 // The stored diagnostics merged with a fresh launch resolution.
-boost::asio::awaitable<Json> bridge_diagnostics(const AppHandle& app, BridgeHandle& handle);
+boost::asio::awaitable<JsonText> bridge_diagnostics(const AppHandle& app, BridgeHandle& handle);
 
 }  // namespace pelbrook

@@ -24,12 +24,17 @@ std::optional<std::uint64_t> request_id_of(const Json& id) {
   return id.get<std::uint64_t>();
 }
 
-Json bridge_event_payload(FrameEvent event) {
-  Json payload = Json::object();
-  payload["request_id"] = std::move(event.id);
-  payload["event"] = std::move(event.event);
-  payload["data"] = std::move(event.data);
-  return payload;
+JsonText bridge_event_payload(const FrameEvent& event) {
+  // Written by hand in the payload's own key order; the id and data are
+  // parsed values and keep their sorted keys.
+  std::string text = "{\"request_id\":";
+  text += event.id.dump();
+  text += ",\"event\":";
+  text += Json(event.event).dump();
+  text += ",\"data\":";
+  text += event.data.dump();
+  text += '}';
+  return {std::move(text)};
 }
 
 }  // namespace pelbrook

@@ -44,7 +44,7 @@ std::expected<Frame, std::string> deserialize_frame(std::string_view line);
 std::optional<std::uint64_t> request_id_of(const Json& id);
 
 // The payload of the page event "bridge_event".
-Json bridge_event_payload(FrameEvent event);
+JsonText bridge_event_payload(const FrameEvent& event);
 
 // Compact JSON as the host writes it; text that is not UTF-8 is replaced.
 std::string compact_json(const Json& value);

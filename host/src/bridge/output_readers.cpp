@@ -10,7 +10,7 @@ namespace pelbrook {
 namespace {
 
 // A page that cannot take the event does not stop the worker's output.
-void emit_to_page(const AppHandle& app, std::string_view event, const Json& payload) {
+void emit_to_page(const AppHandle& app, std::string_view event, const WireJson& payload) {
   if (!app.emit) return;
   try {
     app.emit(event, payload);
@@ -59,7 +59,7 @@ boost::asio::awaitable<void> run_stdout_reader(std::shared_ptr<const AppHandle> 
       continue;
     }
     if (auto* event = std::get_if<FrameEvent>(&*frame)) {
-      emit_to_page(*app, "bridge_event", bridge_event_payload(std::move(*event)));
+      emit_to_page(*app, "bridge_event", bridge_event_payload(*event));
       continue;
     }
     std::optional<std::uint64_t> id;

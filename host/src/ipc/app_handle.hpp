@@ -12,7 +12,7 @@
 
 namespace pelbrook {
 
-using EventSink = std::function<void(std::string_view event, const Json& payload)>;
+using EventSink = std::function<void(std::string_view event, const WireJson& payload)>;
 
 struct AppHandle {
   std::string identifier;    // names the data and log folders

@@ -94,8 +94,8 @@ class BridgeTest : public ::testing::Test {
     ::setenv("HOME", (root_ / "home").c_str(), 1);
     use_worker("");
     harness_.emplace();
-    harness_->app().emit = [this](std::string_view name, const Json& payload) {
-      events_.add({std::string(name), payload});
+    harness_->app().emit = [this](std::string_view name, const WireJson& payload) {
+      events_.add({std::string(name), payload.parsed()});
     };
     handle_ = create_bridge_handle();
     handle_->note = [this](std::string_view line) { notes_.add(std::string(line)); };

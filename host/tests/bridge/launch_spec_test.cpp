@@ -152,17 +152,17 @@ TEST(Diagnostics, ReplyMergesTheStoredRecordWithAFreshResolution) {
 
   BridgeDiagnostics fresh;
   EXPECT_EQ(
-      diagnostics_json(diagnostics_reply(fresh, resolved)).dump(),
-      R"({"bridge_exists":true,"command":"node ","cwd":"/tmp","last_error":null,"mode":"override","node_exists":true})");
-  EXPECT_EQ(diagnostics_json(diagnostics_reply(fresh, unresolved)).dump(),
-            R"({"bridge_exists":false,"command":"","cwd":"","last_error":"no worker","mode":"","node_exists":false})");
+      diagnostics_json(diagnostics_reply(fresh, resolved)).text,
+      R"({"mode":"override","command":"node ","cwd":"/tmp","node_exists":true,"bridge_exists":true,"last_error":null})");
+  EXPECT_EQ(diagnostics_json(diagnostics_reply(fresh, unresolved)).text,
+            R"({"mode":"","command":"","cwd":"","node_exists":false,"bridge_exists":false,"last_error":"no worker"})");
 
   BridgeDiagnostics failed;
   record_resolution_failure(failed, "old failure");
   EXPECT_EQ(
-      diagnostics_json(diagnostics_reply(failed, resolved)).dump(),
-      R"({"bridge_exists":true,"command":"","cwd":"","last_error":"old failure","mode":"none","node_exists":true})");
-  EXPECT_EQ(diagnostics_json(diagnostics_reply(failed, unresolved))["last_error"], "old failure");
+      diagnostics_json(diagnostics_reply(failed, resolved)).text,
+      R"({"mode":"none","command":"","cwd":"","node_exists":true,"bridge_exists":true,"last_error":"old failure"})");
+  EXPECT_EQ(Json::parse(diagnostics_json(diagnostics_reply(failed, unresolved)).text)["last_error"], "old failure");
 }
 
 }  // namespace

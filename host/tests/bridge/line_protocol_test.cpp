@@ -23,8 +23,9 @@ TEST(RequestLine, EscapesOnlyWhatJsonMust) {
 }
 
 TEST(BridgeEventPayload, CarriesTheFrameUnchanged) {
-  const Json payload = bridge_event_payload({Json("run-9"), "tick", Json{{"n", 1}}});
-  EXPECT_EQ(payload, (Json{{"request_id", "run-9"}, {"event", "tick"}, {"data", {{"n", 1}}}}));
+  const JsonText payload =
+      bridge_event_payload({Json("run-9"), "tick", Json::parse(R"({"z":[1,2.5],"a":{"y":1,"b":2}})")});
+  EXPECT_EQ(payload.text, R"({"request_id":"run-9","event":"tick","data":{"a":{"b":2,"y":1},"z":[1,2.5]}})");
 }
 
 }  // namespace

@@ -38,7 +38,7 @@ class CommandHarness {
     app_->identifier = "com.pelbrook.desktop";
     app_->window_label = "main";
     app_->runtime = &runtime_;
-    app_->emit = [](std::string_view, const Json&) {};
+    app_->emit = [](std::string_view, const WireJson&) {};
     state_ = std::make_shared<ManagedState>();
   }
 

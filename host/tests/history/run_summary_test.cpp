@@ -16,17 +16,18 @@ TEST(RunSummaries, EveryKeyIsWrittenAndAbsentValuesAreNull) {
   RunSummary local = run("apply_x_0a1b2c3d", 5);
   local.run_dir = "/data/runs/apply_x_0a1b2c3d";
   local.job = JobSummary{"Engineer", std::nullopt, std::nullopt};
-  EXPECT_EQ(run_list_json({local}).dump(),
-            R"([{"cloud_run_id":null,"cloud_stage":null,"cloud_status":null,"cover_letter_pdf":null,)"
-            R"("job":{"company":null,"location":null,"title":"Engineer"},"mtime_ms":5,"name":"apply_x_0a1b2c3d",)"
-            R"("result":null,"resume_pdf":null,"run_dir":"/data/runs/apply_x_0a1b2c3d","server_run_id":null}])");
-  EXPECT_EQ(run_list_json({}).dump(), "[]");
+  // The records' own keys keep their contract order; only parsed values are sorted.
+  EXPECT_EQ(run_list_json({local}).text,
+            R"([{"run_dir":"/data/runs/apply_x_0a1b2c3d","name":"apply_x_0a1b2c3d","result":null,"mtime_ms":5,)"
+            R"("job":{"title":"Engineer","company":null,"location":null},"resume_pdf":null,"cover_letter_pdf":null,)"
+            R"("cloud_run_id":null,"cloud_status":null,"cloud_stage":null,"server_run_id":null}])");
+  EXPECT_EQ(run_list_json({}).text, "[]");
 }
 
 TEST(RunSummaries, TextsAreEscapedOnlyWhereJsonNeedsIt) {
   RunSummary odd = run("tab\there \"quoted\" caf\xc3\xa9 a/b \x01 \x7f", -1);
   odd.result = Json::parse(R"({"b":1,"B":2,"a":[3,{"z":1,"y":2}]})");
-  const std::string text = run_summary_json(odd).dump();
+  const std::string text = run_summary_json(odd).text;
   EXPECT_NE(text.find(R"("name":"tab\there \"quoted\" caf)"
                       "\xc3\xa9"
                       R"( a/b \u0001 )"

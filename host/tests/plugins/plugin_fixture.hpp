@@ -60,9 +60,9 @@ class TempFolder {
 class EventLog {
  public:
   EventSink sink() {
-    return [this](std::string_view name, const Json& payload) {
+    return [this](std::string_view name, const WireJson& payload) {
       std::lock_guard lock(mutex_);
-      events_.push_back({std::string(name), payload});
+      events_.push_back({std::string(name), payload.parsed()});
     };
   }
   std::vector<std::pair<std::string, Json>> events() const {

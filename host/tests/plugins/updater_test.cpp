@@ -178,7 +178,7 @@ TEST_F(UpdaterTest, ReportsWhyACheckOrDownloadFailed) {
 
 TEST(UpdaterUnreachable, AServerThatIsNotThereIsAFailureNotAnAnswer) {
   UpdaterSettings settings{{"http://127.0.0.1:1/latest.json"}, "", "0.7.6", "linux-x86_64", {}, "t"};
-  PluginHarness host(updater_plugin_commands(std::move(settings), [](std::string_view, const Json&) {}));
+  PluginHarness host(updater_plugin_commands(std::move(settings), [](std::string_view, const WireJson&) {}));
   EXPECT_THAT(host.call("plugin:updater|check").text, ::testing::StartsWith("the download failed: "));
 }
 

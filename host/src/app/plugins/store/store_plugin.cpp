@@ -109,7 +109,7 @@ class StorePlugin {
     auto read = read_store_file(store.file);
     if (!read) return std::unexpected(read.error());
     if (read->moved_to) {
-      emit_(kStoreMovedAsideEvent, {{"path", store.file.string()}, {"movedTo", read->moved_to->string()}});
+      emit_(kStoreMovedAsideEvent, Json{{"path", store.file.string()}, {"movedTo", read->moved_to->string()}});
     }
     Json data = store.defaults;
     for (auto& [key, value] : read->contents.items()) data[key] = std::move(value);
