@@ -5,27 +5,53 @@
 namespace pelbrook {
 namespace {
 
-std::expected<void, std::string> launch(const char* uri) {
-  GError* error = nullptr;
-  if (g_app_info_launch_default_for_uri(uri, nullptr, &error)) return {};
-  std::string message = error ? error->message : "program not found";
+std::string take_message(GError* error, const char* fallback) {
+  std::string message = error ? error->message : fallback;
   g_clear_error(&error);
-  return std::unexpected(std::move(message));
+  return message;
+}
+
+// The content type of what `file` names: read from the file when it exists,
+// otherwise guessed from its name, so that a path that does not exist still
+// reaches a handler, which then tells the user itself.
+std::string content_type_of(GFile* file, const std::string& path) {
+  if (GFileInfo* info =
+          g_file_query_info(file, G_FILE_ATTRIBUTE_STANDARD_CONTENT_TYPE, G_FILE_QUERY_INFO_NONE, nullptr, nullptr)) {
+    std::string type = g_file_info_get_content_type(info) ? g_file_info_get_content_type(info) : "";
+    g_object_unref(info);
+    if (!type.empty()) return type;
+  }
+  char* guessed = g_content_type_guess(path.c_str(), nullptr, 0, nullptr);
+  std::string type = guessed;
+  g_free(guessed);
+  return type;
 }
 
 }  // namespace
 
 std::expected<void, std::string> open_path_with_default_handler(const std::string& path) {
-  // GFile turns any path (relative ones against the working folder) into a
-  // properly escaped file:// URI, so nothing in the path is ever interpreted.
+  // The path travels as one GFile, never through a shell or a command line of
+  // our own; relative paths are taken against the working folder.
   GFile* file = g_file_new_for_path(path.c_str());
-  char* uri = g_file_get_uri(file);
-  auto result = launch(uri);
-  g_free(uri);
+  GAppInfo* handler = g_app_info_get_default_for_type(content_type_of(file, path).c_str(), FALSE);
+  if (!handler) {
+    g_object_unref(file);
+    return std::unexpected(std::string("program not found"));
+  }
+  GList* files = g_list_append(nullptr, file);
+  GError* error = nullptr;
+  const bool started = g_app_info_launch(handler, files, nullptr, &error);  // does not wait for the handler
+  g_list_free(files);
+  g_object_unref(handler);
   g_object_unref(file);
-  return result;
+  if (!started) return std::unexpected(take_message(error, "program not found"));
+  return {};
 }
 
-std::expected<void, std::string> open_uri_with_default_handler(const std::string& uri) { return launch(uri.c_str()); }
+std::expected<void, std::string> open_uri_with_default_handler(const std::string& uri) {
+  GError* error = nullptr;
+  if (g_app_info_launch_default_for_uri(uri.c_str(), nullptr, &error)) return {};
+  return std::unexpected(take_message(error, "program not found"));
+}
 
 }  // namespace pelbrook

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <thread>
 
 #include "call_fixture.hpp"
 
@@ -64,6 +67,48 @@ TEST_F(FolderCommands, AFileWhereTheLogFolderBelongsGivesTheSystemError) {
   EXPECT_FALSE(answer.ok);
   EXPECT_EQ(answer.text, "Not a directory (os error 20)");
   EXPECT_TRUE(fs::is_regular_file(root_ / "state" / "com.pelbrook.desktop"));
+}
+
+// A desktop handler of our own records what it was started with, so the test
+// sees exactly the arguments a real handler would get.
+void install_recording_handler(const fs::path& root) {
+  const fs::path script = root / "record.sh";
+  std::ofstream(script) << "#!/bin/sh\nprintf '%s\\n' \"$#\" \"$@\" > \"" << (root / "opened.tmp").string()
+                        << "\"\nmv \"" << (root / "opened.tmp").string() << "\" \"" << (root / "opened.txt").string()
+                        << "\"\n";
+  fs::permissions(script, fs::perms::owner_all);
+  fs::create_directories(root / "data" / "applications");
+  std::ofstream(root / "data" / "applications" / "pelbrook-test-opener.desktop")
+      << "[Desktop Entry]\nType=Application\nName=Recorder\nExec=" << script.string()
+      << " %f\nMimeType=inode/directory;application/pdf;\n";
+  fs::create_directories(root / "config");
+  std::ofstream(root / "config" / "mimeapps.list")
+      << "[Default Applications]\ninode/directory=pelbrook-test-opener.desktop\n"
+      << "application/pdf=pelbrook-test-opener.desktop\n";
+  ::setenv("XDG_CONFIG_HOME", (root / "config").c_str(), 1);
+}
+
+std::string wait_for_file(const fs::path& file) {
+  for (int i = 0; i < 200 && !fs::exists(file); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  std::ifstream in(file);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+TEST_F(FolderCommands, OpenPathHandsThePathAsOneArgumentToTheDefaultHandler) {
+  install_recording_handler(root_);
+  const fs::path folder = root_ / "run folder with blanks";
+  fs::create_directories(folder);
+  auto answer = harness_.call("open_path", Json{{"path", folder.string()}});
+  EXPECT_TRUE(answer.ok) << answer.text;
+  EXPECT_EQ(answer.text, "null");
+  EXPECT_EQ(wait_for_file(root_ / "opened.txt"), "1\n" + folder.string() + "\n");
+
+  // A document that is not there still goes to its handler, which reports it.
+  fs::remove(root_ / "opened.txt");
+  const fs::path missing = root_ / "gone; rm -rf x" / "cover letter.pdf";
+  answer = harness_.call("open_path", Json{{"path", missing.string()}});
+  EXPECT_EQ(answer.text, "null");
+  EXPECT_EQ(wait_for_file(root_ / "opened.txt"), "1\n" + missing.string() + "\n");
 }
 
 TEST_F(FolderCommands, OpenPathNeedsATextPath) {
