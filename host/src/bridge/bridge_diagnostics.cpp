@@ -1,5 +1,6 @@
 #include "bridge/bridge_diagnostics.hpp"
 
+#include "ipc/json_object_writer.hpp"
 #include "platform/path_text.hpp"
 
 namespace pelbrook {
@@ -38,14 +39,13 @@ BridgeDiagnostics diagnostics_reply(BridgeDiagnostics stored,
 }
 
 JsonText diagnostics_json(const BridgeDiagnostics& record) {
-  using Ordered = nlohmann::ordered_json;  // the reply keeps its fields' order
-  return {Ordered{{"mode", record.mode},
-                  {"command", record.command},
-                  {"cwd", record.cwd},
-                  {"node_exists", record.node_exists},
-                  {"bridge_exists", record.bridge_exists},
-                  {"last_error", record.last_error ? Ordered(*record.last_error) : Ordered(nullptr)}}
-              .dump()};
+  JsonText text;
+  JsonObjectWriter reply(text.text);
+  reply.member("mode", record.mode).member("command", record.command).member("cwd", record.cwd);
+  reply.member("node_exists", record.node_exists).member("bridge_exists", record.bridge_exists);
+  reply.text("last_error", record.last_error);
+  reply.close();
+  return text;
 }
 
 }  // namespace pelbrook

@@ -1,5 +1,7 @@
 #include "bridge/line_protocol.hpp"
 
+#include "ipc/json_object_writer.hpp"
+
 #include <charconv>
 
 namespace pelbrook {
@@ -25,16 +27,11 @@ std::optional<std::uint64_t> request_id_of(const Json& id) {
 }
 
 JsonText bridge_event_payload(const FrameEvent& event) {
-  // Written by hand in the payload's own key order; the id and data are
-  // parsed values and keep their sorted keys.
-  std::string text = "{\"request_id\":";
-  text += event.id.dump();
-  text += ",\"event\":";
-  text += Json(event.event).dump();
-  text += ",\"data\":";
-  text += event.data.dump();
-  text += '}';
-  return {std::move(text)};
+  JsonText text;
+  JsonObjectWriter payload(text.text);
+  payload.member("request_id", event.id).member("event", event.event).member("data", event.data);
+  payload.close();
+  return text;
 }
 
 }  // namespace pelbrook

@@ -3,19 +3,9 @@
 #include <algorithm>
 
 #include "cloud/json_document.hpp"
+#include "ipc/json_object_writer.hpp"
 
 namespace pelbrook {
-namespace {
-
-// The records keep their keys in the order the page's contract lists them;
-// nested parsed values (a run's `result`) keep their sorted keys.
-using RecordJson = nlohmann::ordered_json;
-
-RecordJson optional_text(const std::optional<std::string>& text) {
-  return text ? RecordJson(*text) : RecordJson(nullptr);
-}
-
-}  // namespace
 
 JobSummary job_summary_of(const Json& description) {
   return {text_member(description, "title"), text_member(description, "company"), text_member(description, "location")};
@@ -23,34 +13,41 @@ JobSummary job_summary_of(const Json& description) {
 
 namespace {
 
-RecordJson record_of(RunSummary run) {
-  RecordJson job = nullptr;
+// The record's keys keep the order the page's contract lists them in; the
+// run's parsed `result` keeps its sorted keys.
+void write_record(std::string& out, const RunSummary& run) {
+  JsonObjectWriter record(out);
+  record.member("run_dir", run.run_dir).member("name", run.name).member("result", run.result);
+  record.member("mtime_ms", run.mtime_ms);
   if (run.job) {
-    job = RecordJson{{"title", optional_text(run.job->title)},
-                     {"company", optional_text(run.job->company)},
-                     {"location", optional_text(run.job->location)}};
+    JsonObjectWriter job(record.raw("job"));
+    job.text("title", run.job->title).text("company", run.job->company).text("location", run.job->location);
+    job.close();
+  } else {
+    record.member("job", nullptr);
   }
-  return RecordJson{{"run_dir", run.run_dir},
-                    {"name", run.name},
-                    {"result", RecordJson(run.result)},
-                    {"mtime_ms", run.mtime_ms},
-                    {"job", std::move(job)},
-                    {"resume_pdf", optional_text(run.resume_pdf)},
-                    {"cover_letter_pdf", optional_text(run.cover_letter_pdf)},
-                    {"cloud_run_id", optional_text(run.cloud_run_id)},
-                    {"cloud_status", optional_text(run.cloud_status)},
-                    {"cloud_stage", optional_text(run.cloud_stage)},
-                    {"server_run_id", optional_text(run.server_run_id)}};
+  record.text("resume_pdf", run.resume_pdf).text("cover_letter_pdf", run.cover_letter_pdf);
+  record.text("cloud_run_id", run.cloud_run_id).text("cloud_status", run.cloud_status);
+  record.text("cloud_stage", run.cloud_stage).text("server_run_id", run.server_run_id);
+  record.close();
 }
 
 }  // namespace
 
-JsonText run_summary_json(RunSummary run) { return {record_of(std::move(run)).dump()}; }
+JsonText run_summary_json(const RunSummary& run) {
+  JsonText text;
+  write_record(text.text, run);
+  return text;
+}
 
-JsonText run_list_json(std::vector<RunSummary> runs) {
-  RecordJson list = RecordJson::array();
-  for (RunSummary& run : runs) list.push_back(record_of(std::move(run)));
-  return {list.dump()};
+JsonText run_list_json(const std::vector<RunSummary>& runs) {
+  JsonText text{"["};
+  for (std::size_t i = 0; i < runs.size(); ++i) {
+    if (i > 0) text.text += ',';
+    write_record(text.text, runs[i]);
+  }
+  text.text += ']';
+  return text;
 }
 
 void sort_run_summaries(std::vector<RunSummary>& runs) {

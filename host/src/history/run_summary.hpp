@@ -36,8 +36,8 @@ JobSummary job_summary_of(const Json& description);
 
 // Every key written every time, absent values as null.
 // Written with the keys in the order above.
-JsonText run_summary_json(RunSummary run);
-JsonText run_list_json(std::vector<RunSummary> runs);
+JsonText run_summary_json(const RunSummary& run);
+JsonText run_list_json(const std::vector<RunSummary>& runs);
 
 // Stable, by mtime_ms descending (signed comparison).
 void sort_run_summaries(std::vector<RunSummary>& runs);
