@@ -29,6 +29,7 @@
 #include "history/history_commands.hpp"
 #include "history/list_runs.hpp"
 #include "ipc/arg_reader.hpp"
+#include "ipc/page_payload.hpp"
 #include "platform/file_entry.hpp"
 
 namespace fs = std::filesystem;
@@ -200,7 +201,7 @@ void bench_save(const fs::path& base, testing::CommandHarness& harness) {
   const fs::path cloud_root = base / "xdg" / "com.pelbrook.desktop" / "cloud-runs";
   const fs::path target = artifact_path(cloud_root, request);
   Payload payload;
-  const double parse_ms = median_ms(3, [&] { payload = Json::parse(text); });
+  const double parse_ms = median_ms(3, [&] { payload = parse_page_payload(text); });
   const double release_ms = median_of(3, [&] {
     Json copy = std::get<Json>(payload);
     const auto start = std::chrono::steady_clock::now();

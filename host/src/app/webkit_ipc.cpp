@@ -1,6 +1,7 @@
 #include "app/webkit_ipc.hpp"
 
 #include "app/ui_thread.hpp"
+#include "ipc/page_payload.hpp"
 
 namespace pelbrook {
 namespace {
@@ -51,9 +52,8 @@ Payload read_payload(JSCValue* message) {
     result = RawBytes(data, data + length);
   } else if (!jsc_value_is_undefined(payload)) {
     char* text = jsc_value_to_json(payload, 0);
-    result = text ? Json::parse(text, nullptr, false) : Json(nullptr);
+    result = text ? parse_page_payload(text) : Json(nullptr);
     g_free(text);
-    if (std::get<Json>(result).is_discarded()) result = Json(nullptr);
   }
   g_object_unref(payload);
   return result;

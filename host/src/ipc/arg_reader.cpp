@@ -1,5 +1,7 @@
 #include "ipc/arg_reader.hpp"
 
+#include "ipc/page_payload.hpp"
+
 #include <charconv>
 #include "util/concat.hpp"
 
@@ -35,8 +37,8 @@ std::string describe_json_value(const Json& value) {
       return "sequence";
     case Json::value_t::object:
       return "map";
-    default:
-      return "bytes";
+    default:  // a byte string stands for an array of numbers
+      return "sequence";
   }
 }
 
@@ -83,6 +85,9 @@ ArgResult<std::optional<std::vector<std::string>>> ArgReader::optional_text_list
   auto value = lookup(key);
   if (!value) return fail(value.error());
   if (*value == nullptr || (*value)->is_null()) return std::nullopt;
+  if ((*value)->is_binary()) {  // numbers, and never empty: the first one is the wrong type
+    return fail(invalid(key, invalid_type_text(Json((*value)->get_binary().front()), "a string")));
+  }
   if (!(*value)->is_array()) return fail(invalid(key, invalid_type_text(**value, "a sequence")));
   std::vector<std::string> items;
   items.reserve((*value)->size());
@@ -97,7 +102,7 @@ ArgResult<std::optional<Json>> ArgReader::optional_any(std::string_view key) con
   auto value = lookup(key);
   if (!value) return fail(value.error());
   if (*value == nullptr || (*value)->is_null()) return std::nullopt;
-  return **value;
+  return plain_json(**value);
 }
 
 ArgResult<std::vector<std::uint8_t>> ArgReader::byte_array(std::string_view key) const {
@@ -105,6 +110,7 @@ ArgResult<std::vector<std::uint8_t>> ArgReader::byte_array(std::string_view key)
   if (!value) return fail(value.error());
   if (*value == nullptr) return fail(missing(key));
   const Json& array = **value;
+  if (array.is_binary()) return std::vector<std::uint8_t>(array.get_binary());
   if (!array.is_array()) return fail(invalid(key, invalid_type_text(array, "a sequence")));
   std::vector<std::uint8_t> bytes;
   bytes.reserve(array.size());

@@ -1,5 +1,6 @@
 #include "app/plugins/command/plugin_args.hpp"
 
+#include "ipc/page_payload.hpp"
 #include "util/concat.hpp"
 
 namespace pelbrook {
@@ -28,7 +29,7 @@ ArgResult<const Json*> PluginArgs::member(std::string_view key) const {
 ArgResult<Json> PluginArgs::any(std::string_view key) const {
   auto value = member(key);
   if (!value) return fail(value.error());
-  return **value;
+  return plain_json(**value);
 }
 
 ArgResult<std::uint64_t> PluginArgs::resource_id(std::string_view key) const {

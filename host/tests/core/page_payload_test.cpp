@@ -1,0 +1,71 @@
+#include "ipc/page_payload.hpp"
+
+#include <gtest/gtest.h>
+
+#include "ipc/arg_reader.hpp"
+
+namespace pelbrook {
+namespace {
+
+// What the library's own parser makes of the text, for comparison.
+Json reference(const char* text) { return Json::parse(text, nullptr, false); }
+
+// The payload with every byte string turned back into numbers.
+Json plain_members(Json value) {
+  if (value.is_object()) {
+    for (auto& [key, member] : value.items()) member = plain_json(member);
+  }
+  return value;
+}
+
+TEST(PagePayload, StandsForExactlyWhatTheTextSays) {
+  const char* cases[] = {
+      R"({"bytes":[0,255,7]})",
+      R"({"bytes":[1,256]})",
+      R"({"bytes":[1,-1]})",
+      R"({"bytes":[1,1.0]})",
+      R"({"bytes":[1,"2"]})",
+      R"({"bytes":[1,[2,3],4]})",
+      R"({"bytes":[1,{"a":[5]}]})",
+      R"({"bytes":[1,null,true]})",
+      R"({"bytes":[]})",
+      R"({"a":{"b":[1,2]},"c":[[1],[2]]})",
+      R"([1,2,3])",
+      R"({"bytes":[1],"bytes":"last wins"})",
+      R"({"bytes":"first","bytes":[9,8]})",
+      R"({"method":"apply","params":[1,2],"z":{"y":1,"x":2}})",
+      R"("text")",
+      R"(42)",
+  };
+  for (const char* text : cases) {
+    EXPECT_EQ(plain_members(parse_page_payload(text)), reference(text)) << text;
+  }
+}
+
+TEST(PagePayload, OnlyTopLevelByteArraysBecomeByteStrings) {
+  const Json payload = parse_page_payload(R"({"bytes":[0,255,7],"list":[1,300],"deep":{"b":[1,2]},"empty":[]})");
+  EXPECT_TRUE(payload["bytes"].is_binary());
+  EXPECT_TRUE(payload["list"].is_array());
+  EXPECT_TRUE(payload["deep"]["b"].is_array());
+  EXPECT_TRUE(payload["empty"].is_array());
+}
+
+TEST(PagePayload, TextThatIsNotJsonIsNull) {
+  for (const char* text : {"", "{", R"({"bytes":[1,2})", R"({"a":1} trailing)", "[1,2,]"}) {
+    EXPECT_TRUE(parse_page_payload(text).is_null()) << text;
+  }
+}
+
+TEST(PagePayload, ArgumentReadersSeeAByteStringAsItsArray) {
+  const Payload payload = parse_page_payload(R"({"bytes":[0,255],"params":[1,2],"sha256":[3],"ids":[4]})");
+  ArgReader reader("save_cloud_artifact", payload);
+  EXPECT_EQ(*reader.byte_array("bytes"), (std::vector<std::uint8_t>{0, 255}));
+  EXPECT_EQ(**reader.optional_any("params"), Json::parse("[1,2]"));
+  EXPECT_EQ(reader.text("sha256").error(),
+            "invalid args `sha256` for command `save_cloud_artifact`: invalid type: sequence, expected a string");
+  EXPECT_EQ(reader.optional_text_list("ids").error(),
+            "invalid args `ids` for command `save_cloud_artifact`: invalid type: integer `4`, expected a string");
+}
+
+}  // namespace
+}  // namespace pelbrook

@@ -1,0 +1,60 @@
+// Cloud artifacts through the real page: a file sent as an array of byte
+// values is stored under its run folder, proved by its digest, and refused
+// with the argument texts when a value is not a byte.
+import { test, before, after } from 'node:test';
+import assert from 'node:assert/strict';
+import { createHash } from 'node:crypto';
+import { mkdtempSync, readFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { DesktopSession, invokeScript } from './webdriver.mjs';
+import { programPath } from './paths.mjs';
+
+const home = mkdtempSync(join(tmpdir(), 'pelbrook-cloud-'));
+const env = { XDG_DATA_HOME: join(home, 'data'), XDG_STATE_HOME: join(home, 'state'), HOME: home };
+const ids = {
+  operatorUserId: '11111111-2222-4333-8444-555555555555',
+  candidateUserId: '11111111-2222-4333-8444-555555555555',
+  clientRunId: 'aaaaaaaa-bbbb-4ccc-8ddd-eeeeeeeeeeee',
+};
+let session;
+const invoke = (cmd, payload) => session.executeAsync(invokeScript, [cmd, payload]);
+
+before(async () => {
+  session = await DesktopSession.start({ binary: programPath, env });
+  await session.waitFor('return typeof window.__pelbrookDispatch === "function"');
+});
+
+after(async () => {
+  await session?.stop();
+});
+
+test('an artifact sent as byte values is stored whole and found again by its digest', async () => {
+  const content = Buffer.alloc(300000, 0).map((_, i) => (i * 31) % 256);
+  const sha256 = createHash('sha256').update(content).digest('hex');
+  const artifact = { ...ids, relativePath: 'resume-tailoring/tailored-resume.pdf', sha256 };
+  // The page builds the array itself, as the cloud sync does.
+  const saved = await session.executeAsync(
+    `const [payload, seed, length, done] = arguments;
+     payload.bytes = Array.from({ length }, (_, i) => (i * seed) % 256);
+     window.webkit.messageHandlers.pelbrook.postMessage({ cmd: 'save_cloud_artifact', payload })
+       .then((value) => done({ ok: true, value }), (e) => done({ ok: false, error: String(e && e.message || e) }));`,
+    [artifact, 31, content.length],
+  );
+  assert.equal(saved.ok, true, saved.error);
+  assert.ok(saved.value.endsWith(join('cloud-runs', `cloud_${ids.operatorUserId}_${ids.candidateUserId}_${ids.clientRunId}`, 'resume-tailoring', 'tailored-resume.pdf')));
+  assert.ok(readFileSync(saved.value).equals(content));
+  assert.deepEqual(await invoke('cloud_artifact_present', artifact), { ok: true, value: true });
+  assert.deepEqual(await invoke('cloud_artifact_present', { ...artifact, sha256: '0'.repeat(64) }), { ok: true, value: false });
+});
+
+test('a value that is not a byte is refused with the argument text', async () => {
+  const answer = await invoke('save_cloud_artifact', {
+    ...ids,
+    relativePath: 'result.json',
+    sha256: '0'.repeat(64),
+    bytes: [1, 2, 256],
+  });
+  assert.equal(answer.ok, false);
+  assert.equal(answer.error, 'invalid args `bytes` for command `save_cloud_artifact`: invalid value: integer `256`, expected u8');
+});
