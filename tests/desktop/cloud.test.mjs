@@ -48,6 +48,29 @@ test('an artifact sent as byte values is stored whole and found again by its dig
   assert.deepEqual(await invoke('cloud_artifact_present', { ...artifact, sha256: '0'.repeat(64) }), { ok: true, value: false });
 });
 
+test('a stored step chunk reads back as its whole object', async () => {
+  const chunk = {
+    schema: 1,
+    owner: ids.operatorUserId,
+    candidate_user_id: ids.candidateUserId,
+    run_id: ids.clientRunId,
+    events: [{ seq: 101, kind: 'step', title: 'Opened the form' }, { seq: 102, kind: 'step' }],
+  };
+  const content = Buffer.from(JSON.stringify(chunk));
+  const artifact = {
+    ...ids,
+    relativePath: 'cloud-steps/0000000002.json',
+    sha256: createHash('sha256').update(content).digest('hex'),
+  };
+  const saved = await invoke('save_cloud_artifact', { ...artifact, bytes: [...content] });
+  assert.equal(saved.ok, true, saved.error);
+  const read = await invoke('read_cloud_step_chunk', artifact);
+  assert.equal(read.ok, true, read.error);
+  assert.deepEqual(read.value, chunk);
+  const wrongDigest = await invoke('read_cloud_step_chunk', { ...artifact, sha256: 'f'.repeat(64) });
+  assert.equal(wrongDigest.ok, false);
+});
+
 test('a value that is not a byte is refused with the argument text', async () => {
   const answer = await invoke('save_cloud_artifact', {
     ...ids,
