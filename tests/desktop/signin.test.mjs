@@ -66,6 +66,11 @@ test('a cold start shows the sign-in screen, and a demo user signs in and moves 
   await session.waitFor('return document.querySelector(".agent-status")?.textContent !== "checking"', 30000);
   await saveScreenshot('signed-in');
 
+  // The sign-in lives in the web view's storage in the data folder: a new start finds it.
+  await session.stop();
+  session = await DesktopSession.start({ binary: programPath, env });
+  await session.waitFor('return location.pathname === "/" && !!document.querySelector(".shell-bar")', 30000);
+
   await session.click('button[aria-label="Sign out"]');
   await session.waitFor('return location.pathname === "/signin" && document.querySelector(".signin-headline")?.textContent === "Welcome back."');
 });
