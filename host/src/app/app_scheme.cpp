@@ -1,5 +1,6 @@
 #include "app/app_scheme.hpp"
 
+#include "app/content_type.hpp"
 #include "app/scheme_response.hpp"
 
 namespace pelbrook {

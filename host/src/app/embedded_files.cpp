@@ -2,6 +2,10 @@
 
 #include <brotli/decode.h>
 
+#include <algorithm>
+
+#include "app/percent_decode.hpp"
+
 namespace pelbrook {
 
 const EmbeddedEntry* EmbeddedTable::find(std::string_view key) const {
@@ -21,26 +25,6 @@ std::optional<std::string> EmbeddedTable::get(std::string_view key) const {
 std::vector<std::string_view> EmbeddedTable::csp_hashes(std::string_view) const {
   if (script_hash.empty()) return {};
   return {script_hash};
-}
-
-std::string percent_decode(std::string_view text) {
-  const auto hex = [](char c) -> int {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-  };
-  std::string out;
-  out.reserve(text.size());
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '%' && i + 2 < text.size() && hex(text[i + 1]) >= 0 && hex(text[i + 2]) >= 0) {
-      out += static_cast<char>(hex(text[i + 1]) * 16 + hex(text[i + 2]));
-      i += 2;
-    } else {
-      out += text[i];
-    }
-  }
-  return out;
 }
 
 const EmbeddedEntry* resolve_embedded_request(const EmbeddedTable& table, std::string_view url_path) {
@@ -75,28 +59,6 @@ std::optional<std::string> brotli_decompress(std::string_view compressed) {
   BrotliDecoderDestroyInstance(state);
   if (result != BROTLI_DECODER_RESULT_SUCCESS) return std::nullopt;
   return out;
-}
-
-std::string_view content_type_for(std::string_view path) {
-  struct Type {
-    std::string_view extension, mime;
-  };
-  static constexpr Type types[] = {
-      {".html", "text/html"},      {".js", "text/javascript"},    {".mjs", "text/javascript"},
-      {".css", "text/css"},        {".json", "application/json"}, {".png", "image/png"},
-      {".jpg", "image/jpeg"},      {".jpeg", "image/jpeg"},       {".gif", "image/gif"},
-      {".svg", "image/svg+xml"},   {".ico", "image/x-icon"},      {".webp", "image/webp"},
-      {".woff", "font/woff"},      {".woff2", "font/woff2"},      {".ttf", "font/ttf"},
-      {".pdf", "application/pdf"}, {".txt", "text/plain"},        {".map", "application/json"},
-  };
-  for (const Type& type : types) {
-    if (path.size() >= type.extension.size() &&
-        std::equal(type.extension.begin(), type.extension.end(), path.end() - type.extension.size(),
-                   [](char a, char b) { return a == std::tolower(static_cast<unsigned char>(b)); })) {
-      return type.mime;
-    }
-  }
-  return "application/octet-stream";
 }
 
 }  // namespace pelbrook

@@ -39,9 +39,7 @@ struct EmbeddedTable {
 // with "/index.html", else the start page.
 const EmbeddedEntry* resolve_embedded_request(const EmbeddedTable& table, std::string_view url_path);
 
-std::string percent_decode(std::string_view text);
 std::optional<std::string> brotli_decompress(std::string_view compressed);
-std::string_view content_type_for(std::string_view path);
 
 namespace embedded {
 extern const EmbeddedTable kFrontend;

@@ -1,5 +1,7 @@
 #include "app/embedded_files.hpp"
 
+#include "app/content_type.hpp"
+
 #include <gtest/gtest.h>
 #include <openssl/evp.h>
 

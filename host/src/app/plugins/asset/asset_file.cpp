@@ -7,7 +7,8 @@
 #include <cerrno>
 #include <filesystem>
 
-#include "app/embedded_files.hpp"
+#include "app/content_type.hpp"
+#include "app/percent_decode.hpp"
 #include "app/plugins/asset/byte_range.hpp"
 #include "util/concat.hpp"
 
