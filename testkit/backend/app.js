@@ -3,7 +3,19 @@
 import { CredentialError, resolveCredentials } from './http/credentials.js';
 import { json } from './http/server.js';
 
-function testRoute(request, { faults, outbox }) {
+function testRoute(request, { faults, outages, outbox }) {
+  if (request.path === '/__test/outages' && request.method === 'POST') {
+    try {
+      return json(201, outages.add(JSON.parse(request.body.toString('utf8') || '{}')));
+    } catch (err) {
+      return json(400, { message: err.message });
+    }
+  }
+  if (request.path === '/__test/outages' && request.method === 'DELETE') {
+    outages.clear();
+    return { status: 204, headers: {}, body: '' };
+  }
+  if (request.path === '/__test/outages' && request.method === 'GET') return json(200, outages.list());
   if (request.path === '/__test/faults' && request.method === 'POST') {
     let fault;
     try {
@@ -25,14 +37,16 @@ function testRoute(request, { faults, outbox }) {
   return json(404, { message: 'unknown test route' });
 }
 
-export function createDispatcher({ services, keys, faults, outbox }) {
+export function createDispatcher({ services, keys, faults, outages, outbox }) {
   return async function dispatch(request) {
     const fault = faults.take(request.method, request.path);
     if (fault) {
       if (fault.delayMs) await new Promise((r) => setTimeout(r, fault.delayMs));
       return json(fault.status, fault.body);
     }
-    if (request.path.startsWith('/__test/')) return testRoute(request, { faults, outbox });
+    const outage = outages.match(request.method, request.path);
+    if (outage) return json(outage.status, outage.body);
+    if (request.path.startsWith('/__test/')) return testRoute(request, { faults, outages, outbox });
     if (request.path === '/' || request.path === '/health') return json(200, { status: 'ok' });
     if (request.path.startsWith('/storage/v1/')) return services.storage(request);
     if (request.path.startsWith('/functions/v1/')) return services.functions(request);

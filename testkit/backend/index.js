@@ -6,6 +6,7 @@ import { createDispatcher } from './app.js';
 import { createAuthHandler } from './auth/handler.js';
 import { createAuthStore } from './auth/store.js';
 import { createFaults } from './faults.js';
+import { createOutages } from './outages.js';
 import { createFunctionsHandler } from './functions/handler.js';
 import { startHttpServer } from './http/server.js';
 import { projectKeys } from './keys.js';
@@ -32,6 +33,7 @@ export async function startBackend(options = {}) {
   const db = await openDatabase();
   const outbox = createMailOutbox();
   const faults = createFaults();
+  const outages = createOutages();
   let dispatch = null;
   let realtime = null;
 
@@ -55,6 +57,7 @@ export async function startBackend(options = {}) {
     dispatch = createDispatcher({
       keys,
       faults,
+      outages,
       outbox,
       services: {
         rest: createRestHandler({ db, cache }),
@@ -76,6 +79,7 @@ export async function startBackend(options = {}) {
       accounts: demo.accounts,
       db,
       faults,
+      outages,
       outbox,
       async stop() {
         if (stopped) return;
