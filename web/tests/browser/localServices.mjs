@@ -1,4 +1,4 @@
-// Starts the local stand-ins of the backend and the website (testkit/start.mjs) where the
+// Starts the local stand-ins of the backend, the website and the cloud server (testkit/start.mjs) where the
 // built page expects them: the ports of the build settings' addresses.
 import { spawn } from "node:child_process";
 import { existsSync } from "node:fs";
@@ -21,6 +21,8 @@ export function startLocalServices() {
       portOf("VITE_BACKEND_URL"),
       "--site-port",
       portOf("VITE_SITE_ORIGIN"),
+      "--cloud-port",
+      portOf("VITE_CLOUD_ORIGIN"),
     ],
     { stdio: ["ignore", "pipe", "inherit"] },
   );
@@ -36,7 +38,7 @@ export function startLocalServices() {
     child.once("exit", (code) =>
       reject(
         new Error(
-          `testkit/start.mjs exited (${code}) before it started; are its ports (${portOf("VITE_BACKEND_URL")}, ${portOf("VITE_SITE_ORIGIN")}) in use?`,
+          `testkit/start.mjs exited (${code}) before it started; are its ports (${portOf("VITE_BACKEND_URL")}, ${portOf("VITE_SITE_ORIGIN")}, ${portOf("VITE_CLOUD_ORIGIN")}) in use?`,
         ),
       ),
     );

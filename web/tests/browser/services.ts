@@ -3,6 +3,7 @@
 export interface LocalServices {
   backend: { url: string; anonKey: string };
   site: { url: string; signInEndpoint: string; lastLink: string };
+  cloud: { url: string; faults: string };
   accounts: Array<{ email: string; password: string; role: string }>;
 }
 
