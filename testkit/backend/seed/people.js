@@ -73,8 +73,8 @@ export function directProfile(a, placeAustin) {
       { id: 'education-gt', institution: 'Georgia Institute of Technology', degree: 'M.S.', field_of_study: 'Analytics', start_date: '2019', end_date: '2021', gpa: null, honors: null, description: 'Part-time online programme', logo_url: null, sort_order: 1 },
     ],
     projects: [
-      { id: 'project-transit', name: 'Austin transit delays', repo_url: 'https://github.com/jordan-lee-demo/transit-delays', demo_url: 'https://jordanlee.example.com/transit', start_date: '2023-02', end_date: '2023-06', ongoing: false, description: 'Public dashboard of bus delay patterns.', bullets: ['Joined 3 years of GTFS feeds', 'Published a weekly delay digest'], technologies: ['Python', 'DuckDB', 'Observable'], sort_order: 0 },
-      { id: 'project-budget', name: 'Household budget model', repo_url: 'https://github.com/jordan-lee-demo/budget', demo_url: null, start_date: '2022-01', end_date: null, ongoing: true, description: 'A forecasting notebook for household spending.', bullets: ['Monte Carlo forecasts of savings'], technologies: ['Python', 'pandas'], sort_order: 1 },
+      { id: 'project-transit', name: 'Austin transit delays', url: 'https://github.com/jordan-lee-demo/transit-delays', demo_url: 'https://jordanlee.example.com/transit', start_date: '2023-02', end_date: '2023-06', is_ongoing: false, description: 'Public dashboard of bus delay patterns.', bullets: [{ id: 'project-transit-bullet-1', text: 'Joined 3 years of GTFS feeds' }, { id: 'project-transit-bullet-2', text: 'Published a weekly delay digest' }], tech: ['Python', 'DuckDB', 'Observable'], sort_order: 0 },
+      { id: 'project-budget', name: 'Household budget model', url: 'https://github.com/jordan-lee-demo/budget', demo_url: null, start_date: '2022-01', end_date: null, is_ongoing: true, description: 'A forecasting notebook for household spending.', bullets: [{ id: 'project-budget-bullet-1', text: 'Monte Carlo forecasts of savings' }], tech: ['Python', 'pandas'], sort_order: 1 },
     ],
     skill_groups: [
       { label: 'Analysis', items: ['SQL', 'Python', 'Experiment design', 'Forecasting'] },

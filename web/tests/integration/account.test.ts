@@ -1,41 +1,10 @@
 // The account and book reads against the local stand-in of the backend, for each demo account.
-import { afterAll, beforeAll, describe, expect, it } from "vitest";
-import { createBackendClient, type BackendClient } from "../../src/shell/backendClient";
+import { describe, expect, it } from "vitest";
 import { createBookReader } from "../../src/partner/bookReader";
 import { readAccount } from "../../src/partner/useAccount";
-import {
-  localBackendAvailable,
-  memoryStorage,
-  quietAboutSeveralClients,
-  startLocalBackend,
-  type LocalBackend,
-} from "./localBackend";
+import { useLocalBackend } from "./localBackend";
 
-const available = localBackendAvailable();
-let backend: LocalBackend;
-const clients: BackendClient[] = [];
-
-beforeAll(async () => {
-  if (!available) return;
-  quietAboutSeveralClients();
-  backend = await startLocalBackend();
-}, 60_000);
-afterAll(async () => {
-  for (const c of clients) c.auth.stopAutoRefresh();
-  await backend?.stop();
-});
-
-async function signedIn(email: string) {
-  const account = backend.accounts.find((a) => a.email === email)!;
-  const client = createBackendClient(backend.url, backend.anonKey, memoryStorage());
-  clients.push(client);
-  const { data, error } = await client.auth.signInWithPassword({
-    email,
-    password: account.password,
-  });
-  expect(error).toBeNull();
-  return { client, userId: data.user!.id };
-}
+const { available, signedIn } = useLocalBackend();
 
 describe.runIf(available)("the account of each demo user", () => {
   it.each([

@@ -4,7 +4,8 @@ import { spawn } from "node:child_process";
 import { existsSync } from "node:fs";
 import { resolve } from "node:path";
 import { createInterface } from "node:readline";
-import { vi } from "vitest";
+import { afterAll, beforeAll, expect, vi } from "vitest";
+import { createBackendClient, type BackendClient } from "../../src/shell/backendClient";
 
 export interface LocalBackend {
   url: string;
@@ -65,4 +66,40 @@ export function quietAboutSeveralClients(): void {
   vi.spyOn(console, "warn").mockImplementation((...args: unknown[]) => {
     if (!String(args[0]).includes("Multiple GoTrueClient instances")) warn(...args);
   });
+}
+
+/** A client signed in as one of the demo accounts; it is added to `clients` for the clean-up. */
+export async function signInAs(backend: LocalBackend, email: string, clients: BackendClient[]) {
+  const account = backend.accounts.find((a) => a.email === email)!;
+  const client = createBackendClient(backend.url, backend.anonKey, memoryStorage());
+  clients.push(client);
+  const { data, error } = await client.auth.signInWithPassword({
+    email,
+    password: account.password,
+  });
+  expect(error).toBeNull();
+  return { client, userId: data.user!.id };
+}
+
+/**
+ * One stand-in for the file: started before its tests, stopped after them, with the clients it
+ * handed out. `signedIn` gives a client signed in as a demo account.
+ */
+export function useLocalBackend() {
+  const available = localBackendAvailable();
+  const clients: BackendClient[] = [];
+  let backend: LocalBackend | undefined;
+  beforeAll(async () => {
+    if (!available) return;
+    quietAboutSeveralClients();
+    backend = await startLocalBackend();
+  }, 60_000);
+  afterAll(async () => {
+    for (const c of clients) c.auth.stopAutoRefresh();
+    await backend?.stop();
+  });
+  return {
+    available,
+    signedIn: (email: string) => signInAs(backend!, email, clients),
+  };
 }

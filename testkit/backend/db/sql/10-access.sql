@@ -155,8 +155,9 @@ grant select, insert, update, delete on storage.objects to authenticated, servic
 grant select on storage.objects to anon;
 grant usage on all sequences in schema public to authenticated, service_role;
 
--- A signed-in candidate writes only the profile columns they own; partner
--- fields and derived columns are the backend's.
+-- A signed-in candidate writes only the profile columns they own (the
+-- sections, the birth date and the stated age with its date, the resume);
+-- partner fields and derived columns are the backend's.
 revoke insert, update on public.candidate_profiles from authenticated;
 do $$
 declare
@@ -164,7 +165,8 @@ declare
 begin
   select string_agg(format('%I', column_name), ', ') into v_cols
   from (select column_name from app.profile_sections
-        union all select unnest(array['user_id', 'date_of_birth', 'resume_storage_path', 'resume_parsed_data'])) c;
+        union all select unnest(array['user_id', 'date_of_birth', 'age_years', 'age_as_of',
+                                  'resume_storage_path', 'resume_parsed_data'])) c;
   execute format('grant insert (%s) on public.candidate_profiles to authenticated', v_cols);
   execute format('grant update (%s) on public.candidate_profiles to authenticated', v_cols);
 end $$;
