@@ -20,7 +20,7 @@ class MinisignTest : public ::testing::Test {
 
 TEST_F(MinisignTest, AcceptsThePackageSignedWithTheKeyInBothFormats) {
   for (const char* signature : {"package.tar.gz.minisig", "package.tar.gz.legacy.minisig"}) {
-    EXPECT_TRUE(verify_minisign(package_, updater_fixture(signature), key("good.pub"))) << signature;
+    EXPECT_EQ(verify_minisign(package_, updater_fixture(signature), key("good.pub")), "pelbrook 0.7.7") << signature;
     // As the update settings and manifests carry them: base64 of the files.
     auto wrapped_key = parse_minisign_key(base64(updater_fixture("good.pub")));
     ASSERT_TRUE(wrapped_key);
@@ -50,12 +50,14 @@ TEST_F(MinisignTest, RefusesAnAlteredPackageAnotherKeyAndAnAlteredComment) {
 }
 
 TEST_F(MinisignTest, RefusesWhatIsNoSignatureOrKeyAtAll) {
-  for (const char* text : {"", "not a signature", "untrusted comment: x\nAAAA\ntrusted comment: y\nAAAA\n"}) {
+  for (const char* text : {"", "not a signature", "untrusted comment: x\nAAAA\ntrusted comment: y\nAAAA\n",
+                           "untrusted comment: x\n\ntrusted comment: y\n\n"}) {
     EXPECT_EQ(error_of(verify_minisign(package_, text, key("good.pub"))), "the signature is not a minisign signature")
         << text;
   }
   EXPECT_FALSE(parse_minisign_key(""));
   EXPECT_FALSE(parse_minisign_key("untrusted comment: x\nAAAA\n"));
+  EXPECT_FALSE(parse_minisign_key("untrusted comment: x\n\n"));
   EXPECT_FALSE(parse_minisign_key(updater_fixture("package.tar.gz.minisig")));
 }
 

@@ -71,6 +71,17 @@ TEST(PackageUnpack, NothingLandsOutsideTheTargetFolder) {
                    "the package entry passwd is neither a folder, a file nor a link"});
   cases.push_back(
       {"device", TarBuilder().device("null"), "the package entry null is neither a folder, a file nor a link"});
+  // A NUL inside a pax name: cut there, the name would climb out of the tree.
+  cases.push_back({"pax name with NUL", TarBuilder().pax_file(std::string("..\0x/..\0x/escaped.txt", 21), "x"),
+                   "the package holds a name with control characters"});
+  cases.push_back({"pax name with line feed", TarBuilder().pax_file("a\nb", "x"),
+                   "the package holds a name with control characters"});
+  cases.push_back({"GNU long name with NUL", TarBuilder().gnu_long_file(std::string("..\0x/../evil", 12), "x"),
+                   "the package holds a name with control characters"});
+  cases.push_back({"link target with escape", TarBuilder().symlink("l", "a\x1b[2Jb"),
+                   "the package holds a link target with control characters"});
+  cases.push_back({"malformed pax record", TarBuilder().pax_records("99 path=x\n").file("f", "x"),
+                   "the package is not a valid tar archive"});
 
   for (Case& c : cases) {
     TempFolder root;
@@ -110,12 +121,13 @@ class InstallTest : public ::testing::Test {
   void SetUp() override {
     root_.write("app/pelbrook", "old program");
     root_.write("app/old-only.txt", "old");
+    root_.write("app/.pelbrook-install", "marker\n");
   }
   InstallTarget target() const { return {root_ / "app", "pelbrook"}; }
   void expect_untouched() {
-    EXPECT_THAT(listing(root_ / "app"), ::testing::ElementsAre("old-only.txt", "pelbrook"));
+    EXPECT_THAT(listing(root_ / "app"), ::testing::ElementsAre(".pelbrook-install", "old-only.txt", "pelbrook"));
     EXPECT_EQ(root_.read("app/pelbrook"), "old program");
-    EXPECT_THAT(listing(root_.path()), ::testing::ElementsAre("app", "app/old-only.txt", "app/pelbrook"));
+    EXPECT_EQ(std::distance(fs::directory_iterator(root_.path()), fs::directory_iterator()), 1);
   }
   TempFolder root_;
 };
@@ -124,9 +136,35 @@ TEST_F(InstallTest, SwapsInTheWholeNewTreeAndRemovesTheOldOne) {
   const std::string package =
       TarBuilder().file("pelbrook", "new program", 0755).file("worker-runtime/worker.js", "w").gzip();
   ASSERT_TRUE(install_package(package, target()));
-  EXPECT_THAT(listing(root_.path()),
-              ::testing::ElementsAre("app", "app/pelbrook", "app/worker-runtime", "app/worker-runtime/worker.js"));
+  EXPECT_THAT(listing(root_.path()), ::testing::ElementsAre("app", "app/.pelbrook-install", "app/pelbrook",
+                                                            "app/worker-runtime", "app/worker-runtime/worker.js"));
   EXPECT_EQ(root_.read("app/pelbrook"), "new program");
+  EXPECT_EQ(root_.read("app/.pelbrook-install"), "marker\n");  // the next update finds it again
+}
+
+TEST_F(InstallTest, ReplacesOnlyAFolderMarkedAsTheProgramsOwnInstallTree) {
+  const std::string package = TarBuilder().file("pelbrook", "new program", 0755).gzip();
+  // A shared folder (a bin folder, the build folder) has no marker; a link is no marker either.
+  fs::remove(root_ / "app/.pelbrook-install");
+  EXPECT_THAT(error_of(install_package(package, target())), ::testing::HasSubstr("has no .pelbrook-install file"));
+  root_.write("elsewhere", "x");
+  fs::create_symlink(root_ / "elsewhere", root_ / "app/.pelbrook-install");
+  EXPECT_THAT(error_of(install_package(package, target())), ::testing::HasSubstr("has no .pelbrook-install file"));
+  EXPECT_EQ(root_.read("app/pelbrook"), "old program");
+  EXPECT_TRUE(fs::exists(root_ / "app/old-only.txt"));
+}
+
+TEST_F(InstallTest, InstallsOnlyThePromisedVersion) {
+  const auto package = [](const std::string& version) {
+    return TarBuilder().file("pelbrook", "new", 0755).file("VERSION", version).gzip();
+  };
+  EXPECT_EQ(error_of(install_package(package("0.7.7\n"), target(), "1.0.0")),
+            "the package is not the promised version 1.0.0");
+  EXPECT_EQ(error_of(install_package(TarBuilder().file("pelbrook", "new", 0755).gzip(), target(), "1.0.0")),
+            "the package does not name its version; 1.0.0 was promised");
+  expect_untouched();
+  EXPECT_TRUE(install_package(package("1.0.0\n"), target(), "1.0.0"));
+  EXPECT_EQ(root_.read("app/pelbrook"), "new");
 }
 
 TEST_F(InstallTest, LeavesTheInstalledProgramAloneWhenThePackageWillNotDo) {

@@ -29,6 +29,24 @@ class TarBuilder {
     return file(name.substr(0, 99), content);
   }
 
+  // An entry whose name a pax header gives, whatever bytes it holds.
+  TarBuilder& pax_file(const std::string& name, const std::string& content) {
+    pax_records(pax_record("path", name));
+    return file("placeholder", content);
+  }
+  TarBuilder& pax_records(const std::string& records) { return entry("PaxHeader", 'x', records, "", 0644); }
+  // An entry whose name a GNU long-name entry gives.
+  TarBuilder& gnu_long_file(const std::string& name, const std::string& content) {
+    entry("././@LongLink", 'L', name + std::string(1, '\0'), "", 0644);
+    return file("placeholder", content);
+  }
+  static std::string pax_record(const std::string& key, const std::string& value) {
+    const std::string record = key + "=" + value + "\n";
+    std::size_t total = record.size() + 2;  // "<total> <record>", total counting its own digits
+    while (std::to_string(total).size() + 1 + record.size() != total) ++total;
+    return std::to_string(total) + " " + record;
+  }
+
   std::string tar() const { return archive_ + std::string(1024, '\0'); }
   std::string gzip() const { return compress(tar()); }
 

@@ -74,8 +74,16 @@ TEST(UpdateManifest, RefusesBrokenManifestsWithTheirReason) {
       {R"({"version": "1.0.0", "platforms": {"linux-x86_64": {"url": "https://a/b"}}})",
        "the update manifest has no text `signature` for linux-x86_64"},
       {R"({"version": "1.0.0", "platforms": {"linux-x86_64": {"url": "file:///tmp/p", "signature": "s"}}})",
-       "the update package address \"file:///tmp/p\" is not a web address"},
+       "the update package address \"file:///tmp/p\" is not an https address"},
+      {R"({"version": "1.0.0", "platforms": {"linux-x86_64": {"url": "http://example.org/p", "signature": "s"}}})",
+       "the update package address \"http://example.org/p\" is not an https address"},
+      {R"({"version": "1.0.0", "platforms": {"linux-x86_64": {"url": "http://127.0.0.1.example.org/p", "signature": "s"}}})",
+       "the update package address \"http://127.0.0.1.example.org/p\" is not an https address"},
   };
+  for (const char* url :
+       {"https://cdn.example.org/p.tar.gz", "http://127.0.0.1:8080/p", "http://localhost/p", "http://[::1]:9/p"}) {
+    EXPECT_TRUE(is_package_address(url)) << url;
+  }
   for (const PackageCase& c : packages) {
     auto manifest = parse_update_manifest(c.text);
     ASSERT_TRUE(manifest) << c.text;

@@ -7,6 +7,7 @@
 #include "local_http_server.hpp"
 #include "plugin_fixture.hpp"
 #include "updater_fixtures.hpp"
+#include "util/concat.hpp"
 
 namespace pelbrook::testing {
 namespace {
@@ -22,6 +23,7 @@ class UpdaterTest : public ::testing::Test {
  protected:
   void SetUp() override {
     root_.write("app/pelbrook", "0.7.6 program");
+    root_.write("app/.pelbrook-install", "");
     server_.answer("/package.tar.gz", {200, updater_fixture("package.tar.gz")});
   }
 
@@ -84,6 +86,9 @@ TEST_F(UpdaterTest, InstallsANewerSignedUpdateReportingProgressInOrder) {
   EXPECT_EQ(root_.read("app/pelbrook"), "#!/bin/sh\necho 0.7.7\n");
   EXPECT_EQ(root_.read("app/current/worker.js"), "console.log(\"worker 0.7.7\");\n");
   EXPECT_EQ(std::distance(fs::directory_iterator(root_.path()), fs::directory_iterator()), 1);  // no leftovers
+  // The installed update is done with: its record is gone.
+  EXPECT_EQ(host.call("plugin:updater|install", {{"rid", update["rid"]}}).text,
+            concat("resource id ", update["rid"].get<std::uint64_t>(), " is invalid"));
 
   const auto events = progress("12");
   const std::uint64_t size = updater_fixture("package.tar.gz").size();
@@ -100,7 +105,7 @@ TEST_F(UpdaterTest, InstallsANewerSignedUpdateReportingProgressInOrder) {
 }
 
 TEST_F(UpdaterTest, DownloadAndInstallCanAlsoBeTwoSteps) {
-  publish(good_manifest("1.0.0"));
+  publish(good_manifest());
   PluginHarness host = updater();
   const Json rid = host.value("plugin:updater|check")["rid"];
   EXPECT_EQ(host.call("plugin:updater|install", {{"rid", rid}}).text,
@@ -149,6 +154,30 @@ TEST_F(UpdaterTest, InstallsNothingWhoseSignatureDoesNotVerify) {
   EXPECT_EQ(events.back().first, "Finished");
 }
 
+TEST_F(UpdaterTest, AnOlderSignedPackageCannotPassForANewerVersion) {
+  // Signed as "pelbrook 0.7.7", holding VERSION 0.7.7, offered as 1.0.0.
+  publish(good_manifest("1.0.0"));
+  PluginHarness host = updater();
+  const Json rid = host.value("plugin:updater|check")["rid"];
+  EXPECT_EQ(host.call("plugin:updater|download_and_install", {{"rid", rid}}).text,
+            "the package is not the promised version 1.0.0");
+  expect_old_program_installed();
+}
+
+TEST_F(UpdaterTest, RefusesToReplaceAFolderThatIsNotItsOwnInstallTree) {
+  // The program run from a shared folder: everything else in it must survive.
+  fs::remove(root_ / "app/.pelbrook-install");
+  root_.write("app/other-program", "not ours");
+  publish(good_manifest());
+  PluginHarness host = updater();
+  const Json rid = host.value("plugin:updater|check")["rid"];
+  EXPECT_THAT(host.call("plugin:updater|download_and_install", {{"rid", rid}}).text,
+              ::testing::AllOf(::testing::StartsWith("the update was not installed: "),
+                               ::testing::HasSubstr("has no .pelbrook-install file")));
+  EXPECT_EQ(root_.read("app/pelbrook"), "0.7.6 program");
+  EXPECT_EQ(root_.read("app/other-program"), "not ours");
+}
+
 TEST_F(UpdaterTest, ReportsWhyACheckOrDownloadFailed) {
   PluginHarness host = updater();
   struct Case {
@@ -159,6 +188,8 @@ TEST_F(UpdaterTest, ReportsWhyACheckOrDownloadFailed) {
       {{200, "<html>maintenance</html>"}, "the update manifest is not a JSON object"},
       {{200, R"({"version":"0.8.0","platforms":{"windows-x86_64":{"url":"https://a/b","signature":"s"}}})"},
        "the update manifest has no package for linux-x86_64"},
+      {{200, R"({"version":"0.8.0","platforms":{"linux-x86_64":{"url":"http://cdn.example.org/p","signature":"s"}}})"},
+       "the update package address \"http://cdn.example.org/p\" is not an https address"},
   };
   for (const Case& c : cases) {
     server_.answer("/latest.json", c.latest);

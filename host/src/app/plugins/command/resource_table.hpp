@@ -27,6 +27,12 @@ class ResourceTable {
     return found == entries_.end() ? nullptr : found->second;
   }
 
+  // Forgets an object the page is done with; its id stays unused.
+  void remove(std::uint64_t id) {
+    std::lock_guard lock(mutex_);
+    entries_.erase(id);
+  }
+
   // The first id whose object satisfies `match`, or 0.
   template <class Match>
   std::uint64_t find_id(Match match) const {

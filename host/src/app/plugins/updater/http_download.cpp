@@ -1,7 +1,10 @@
 #include "app/plugins/updater/http_download.hpp"
 
 #include <curl/curl.h>
+#include <errno.h>
+#include <unistd.h>
 
+#include <cstring>
 #include <memory>
 #include <mutex>
 
@@ -15,10 +18,24 @@ struct Transfer {
   const HttpLimits* limits = nullptr;
   const DownloadProgress* progress = nullptr;
   HttpResponse response;
+  int file = -1;  // where the body goes, when not into `response.body`
+  std::uint64_t received = 0;
   bool started = false;
   bool too_large = false;
   bool failed_status = false;
+  int write_error = 0;
 };
+
+bool write_all(int fd, const char* data, std::size_t length) {
+  while (length > 0) {
+    const ssize_t written = ::write(fd, data, length);
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) return false;
+    data += written;
+    length -= static_cast<std::size_t>(written);
+  }
+  return true;
+}
 
 bool success(long status) { return status >= 200 && status < 300; }
 
@@ -38,11 +55,17 @@ std::size_t on_body(char* data, std::size_t size, std::size_t count, void* user)
       transfer.progress->started(announced >= 0 ? std::optional<std::uint64_t>(announced) : std::nullopt);
     }
   }
-  if (transfer.response.body.size() + length > transfer.limits->max_bytes) {
+  if (transfer.received + length > transfer.limits->max_bytes) {
     transfer.too_large = true;
     return CURL_WRITEFUNC_ERROR;
   }
-  transfer.response.body.append(data, length);
+  transfer.received += length;
+  if (transfer.file < 0) {
+    transfer.response.body.append(data, length);
+  } else if (!write_all(transfer.file, data, length)) {
+    transfer.write_error = errno ? errno : EIO;
+    return CURL_WRITEFUNC_ERROR;
+  }
   if (transfer.progress && transfer.progress->chunk) transfer.progress->chunk(length);
   return length;
 }
@@ -52,10 +75,8 @@ void initialise_once() {
   std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
-}  // namespace
-
-std::expected<HttpResponse, std::string> http_get(const std::string& url, const HttpLimits& limits,
-                                                  const DownloadProgress* progress) {
+std::expected<HttpResponse, std::string> get(const std::string& url, const HttpLimits& limits,
+                                             const DownloadProgress* progress, int file) {
   initialise_once();
   std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> curl(curl_easy_init(), curl_easy_cleanup);
   if (!curl) return std::unexpected("the download could not start");
@@ -63,6 +84,7 @@ std::expected<HttpResponse, std::string> http_get(const std::string& url, const 
   transfer.curl = curl.get();
   transfer.limits = &limits;
   transfer.progress = progress;
+  transfer.file = file;
   char error[CURL_ERROR_SIZE] = "";
 
   CURL* handle = curl.get();
@@ -84,6 +106,9 @@ std::expected<HttpResponse, std::string> http_get(const std::string& url, const 
   const CURLcode code = curl_easy_perform(handle);
   if (transfer.failed_status) return std::move(transfer.response);
   if (transfer.too_large) return std::unexpected(concat("the download is larger than ", limits.max_bytes, " bytes"));
+  if (transfer.write_error) {
+    return std::unexpected(concat("the download could not be stored: ", std::strerror(transfer.write_error)));
+  }
   if (code != CURLE_OK)
     return std::unexpected(concat("the download failed: ", error[0] ? error : curl_easy_strerror(code)));
   curl_easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &transfer.response.status);
@@ -91,6 +116,18 @@ std::expected<HttpResponse, std::string> http_get(const std::string& url, const 
     progress->started(0);  // an empty body still starts and ends
   }
   return std::move(transfer.response);
+}
+
+}  // namespace
+
+std::expected<HttpResponse, std::string> http_get(const std::string& url, const HttpLimits& limits,
+                                                  const DownloadProgress* progress) {
+  return get(url, limits, progress, -1);
+}
+
+std::expected<HttpResponse, std::string> http_get_to_file(const std::string& url, const HttpLimits& limits, int file,
+                                                          const DownloadProgress* progress) {
+  return get(url, limits, progress, file);
 }
 
 }  // namespace pelbrook

@@ -1,5 +1,5 @@
 #pragma once
-// One GET over http or https with libcurl, into memory, with limits on size
+// One GET over http or https with libcurl, into memory or a file, with limits on size
 // and time and an optional report of the body's progress.
 #include <cstdint>
 #include <expected>
@@ -33,5 +33,9 @@ struct HttpResponse {
 // transfer at its first byte and comes back as the response.
 std::expected<HttpResponse, std::string> http_get(const std::string& url, const HttpLimits& limits,
                                                   const DownloadProgress* progress = nullptr);
+// The same, with a successful answer's body written to `file` instead of
+// memory (the response's body then stays empty).
+std::expected<HttpResponse, std::string> http_get_to_file(const std::string& url, const HttpLimits& limits, int file,
+                                                          const DownloadProgress* progress = nullptr);
 
 }  // namespace pelbrook

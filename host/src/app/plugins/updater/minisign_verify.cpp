@@ -14,6 +14,8 @@ constexpr std::size_t kSignatureBytes = 2 + 8 + 64;
 constexpr std::string_view kTrustedPrefix = "trusted comment: ";
 
 std::optional<std::vector<std::uint8_t>> base64_decode(std::string_view text) {
+  // Nothing decodes to no bytes here: libsodium is never handed an empty buffer.
+  if (text.empty()) return std::nullopt;
   std::vector<std::uint8_t> out(text.size());
   std::size_t length = 0;
   for (int variant : {sodium_base64_VARIANT_ORIGINAL, sodium_base64_VARIANT_ORIGINAL_NO_PADDING}) {
@@ -70,8 +72,8 @@ std::expected<MinisignKey, std::string> parse_minisign_key(std::string_view text
   return key;
 }
 
-std::expected<void, std::string> verify_minisign(std::string_view message, std::string_view signature,
-                                                 const MinisignKey& key) {
+std::expected<std::string, std::string> verify_minisign(std::string_view message, std::string_view signature,
+                                                        const MinisignKey& key) {
   if (!ready()) return std::unexpected("the signature library could not start");
   auto file = file_text(signature);
   if (!file) return std::unexpected("the signature is not a minisign signature");
@@ -111,7 +113,7 @@ std::expected<void, std::string> verify_minisign(std::string_view message, std::
                                   key.public_key.data()) != 0) {
     return std::unexpected("the signature's trusted comment does not verify");
   }
-  return {};
+  return std::string(comment);
 }
 
 }  // namespace pelbrook

@@ -23,8 +23,8 @@ struct MinisignKey {
 std::expected<MinisignKey, std::string> parse_minisign_key(std::string_view text);
 
 // Succeeds only when both signatures verify with `key` and the signature
-// names that key.
-std::expected<void, std::string> verify_minisign(std::string_view message, std::string_view signature,
-                                                 const MinisignKey& key);
+// names that key; gives the trusted comment, which the signature covers.
+std::expected<std::string, std::string> verify_minisign(std::string_view message, std::string_view signature,
+                                                        const MinisignKey& key);
 
 }  // namespace pelbrook

@@ -44,25 +44,49 @@ struct Extended {
   bool has_size = false;
 };
 
-// Records of a pax header: "<length> <key>=<value>\n", repeated.
-void read_pax(std::string_view records, Extended& extended) {
+constexpr std::string_view kNotTar = "the package is not a valid tar archive";
+
+// Records of a pax header: "<length> <key>=<value>\n", repeated. A record
+// that does not have this form makes the whole archive suspect.
+bool read_pax(std::string_view records, Extended& extended) {
   while (!records.empty()) {
     const auto space = records.find(' ');
     std::size_t length = 0;
-    if (space == std::string_view::npos) return;
+    if (space == std::string_view::npos) return false;
     auto [end, ec] = std::from_chars(records.data(), records.data() + space, length);
-    if (ec != std::errc() || length <= space + 1 || length > records.size()) return;
+    if (ec != std::errc() || end != records.data() + space || length <= space + 1 || length > records.size() ||
+        records[length - 1] != '\n') {
+      return false;
+    }
     std::string_view record = records.substr(space + 1, length - space - 2);
     records.remove_prefix(length);
     const auto equals = record.find('=');
-    if (equals == std::string_view::npos) continue;
+    if (equals == std::string_view::npos) return false;
     const std::string_view key = record.substr(0, equals), value = record.substr(equals + 1);
     if (key == "path") extended.path = std::string(value);
     if (key == "linkpath") extended.link = std::string(value);
     if (key == "size") {
-      extended.has_size = std::from_chars(value.data(), value.data() + value.size(), extended.size).ec == std::errc();
+      auto [at, error] = std::from_chars(value.data(), value.data() + value.size(), extended.size);
+      if (error != std::errc() || at != value.data() + value.size()) return false;
+      extended.has_size = true;
     }
   }
+  return true;
+}
+
+// A GNU long name or link: the data up to its terminating NUL bytes.
+std::string long_name(std::string_view data) {
+  while (!data.empty() && data.back() == '\0') data.remove_suffix(1);
+  return std::string(data);
+}
+
+// A name or link target that holds a NUL or another control character would
+// be read one way here and another way by the file system or a terminal.
+bool has_control(std::string_view text) {
+  return std::any_of(text.begin(), text.end(), [](char c) {
+    const auto byte = static_cast<unsigned char>(c);
+    return byte < 0x20 || byte == 0x7f;
+  });
 }
 
 bool all_zero(std::string_view block) {
@@ -72,6 +96,7 @@ bool all_zero(std::string_view block) {
 }  // namespace
 
 std::expected<std::string, std::string> safe_entry_path(std::string_view name) {
+  if (has_control(name)) return std::unexpected("the package holds a name with control characters");
   if (name.starts_with('/')) return std::unexpected(concat("the package entry ", name, " has an absolute name"));
   std::string out;
   std::size_t start = 0;
@@ -88,7 +113,7 @@ std::expected<std::string, std::string> safe_entry_path(std::string_view name) {
 }
 
 bool link_stays_inside(std::string_view path, std::string_view target) {
-  if (target.empty() || target.starts_with('/')) return false;
+  if (target.empty() || target.starts_with('/') || has_control(target)) return false;
   // Depth of the link's folder below the tree's root, then walk the target.
   long depth = static_cast<long>(std::count(path.begin(), path.end(), '/'));
   std::size_t start = 0;
@@ -110,9 +135,9 @@ std::expected<std::vector<TarEntry>, std::string> read_tar(std::string_view arch
   while (offset + kBlock <= archive.size()) {
     const std::string_view header = archive.substr(offset, kBlock);
     if (all_zero(header)) return entries;  // the end-of-archive marker
-    if (!checksum_ok(header)) return std::unexpected("the package is not a valid tar archive");
+    if (!checksum_ok(header)) return std::unexpected(std::string(kNotTar));
     auto size = octal(field(header, 124, 12));
-    if (!size) return std::unexpected("the package is not a valid tar archive");
+    if (!size) return std::unexpected(std::string(kNotTar));
     const char type = header[156];
     const bool extension = type == 'x' || type == 'L' || type == 'K' || type == 'g';
     if (extended.has_size && !extension) size = extended.size;
@@ -123,9 +148,9 @@ std::expected<std::vector<TarEntry>, std::string> read_tar(std::string_view arch
 
     if (extension) {
       extended.has_size = false;
-      if (type == 'x') read_pax(data, extended);
-      if (type == 'L') extended.path = std::string(data.substr(0, data.find('\0')));
-      if (type == 'K') extended.link = std::string(data.substr(0, data.find('\0')));
+      if (type == 'x' && !read_pax(data, extended)) return std::unexpected(std::string(kNotTar));
+      if (type == 'L') extended.path = long_name(data);
+      if (type == 'K') extended.link = long_name(data);
       continue;
     }
 
@@ -136,6 +161,7 @@ std::expected<std::vector<TarEntry>, std::string> read_tar(std::string_view arch
     if (extended.path) name = *extended.path;
     const std::string link = extended.link ? *extended.link : std::string(field(header, 157, 100));
     extended = Extended{};
+    if (has_control(link)) return std::unexpected("the package holds a link target with control characters");
 
     auto path = safe_entry_path(name);
     if (!path) return std::unexpected(path.error());

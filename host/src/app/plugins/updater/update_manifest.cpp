@@ -1,5 +1,7 @@
 #include "app/plugins/updater/update_manifest.hpp"
 
+#include <glib.h>
+
 #include "app/plugins/updater/semver_order.hpp"
 #include "util/concat.hpp"
 
@@ -15,6 +17,20 @@ std::expected<std::string, std::string> text_field(const Json& object, const cha
 }
 
 }  // namespace
+
+bool is_package_address(std::string_view url) {
+  const std::string text(url);
+  GUri* uri = g_uri_parse(text.c_str(), G_URI_FLAGS_NONE, nullptr);
+  if (!uri) return false;
+  const std::string_view scheme = g_uri_get_scheme(uri);
+  const char* host = g_uri_get_host(uri);
+  const std::string_view name = host ? host : "";
+  const bool ok =
+      !name.empty() &&
+      (scheme == "https" || (scheme == "http" && (name == "127.0.0.1" || name == "localhost" || name == "::1")));
+  g_uri_unref(uri);
+  return ok;
+}
 
 std::string_view update_target() {
 #if defined(__x86_64__)
@@ -58,8 +74,8 @@ std::expected<UpdatePackage, std::string> package_for(const UpdateManifest& mani
   const std::string where = concat(" for ", target);
   auto url = text_field(*entry, "url", where);
   if (!url) return std::unexpected(url.error());
-  if (!url->starts_with("https://") && !url->starts_with("http://")) {
-    return std::unexpected(concat("the update package address ", Json(*url).dump(), " is not a web address"));
+  if (!is_package_address(*url)) {
+    return std::unexpected(concat("the update package address ", Json(*url).dump(), " is not an https address"));
   }
   auto signature = text_field(*entry, "signature", where);
   if (!signature) return std::unexpected(signature.error());

@@ -23,9 +23,13 @@ struct UpdateManifest {
 };
 
 struct UpdatePackage {
-  std::string url;        // over http or https
+  std::string url;        // over https (plain http only to this machine)
   std::string signature;  // minisign signature of the package
 };
+
+// Packages come only over https; plain http only from this machine itself
+// (127.0.0.1, ::1 or localhost), where tests serve them.
+bool is_package_address(std::string_view url);
 
 // The platform key of this build, e.g. "linux-x86_64".
 std::string_view update_target();

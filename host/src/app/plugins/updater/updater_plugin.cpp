@@ -7,6 +7,7 @@
 #include "app/plugins/event/event_plugin.hpp"
 #include "app/plugins/updater/http_download.hpp"
 #include "app/plugins/updater/minisign_verify.hpp"
+#include "app/plugins/updater/scratch_file.hpp"
 #include "app/plugins/updater/semver_order.hpp"
 #include "app/plugins/updater/update_manifest.hpp"
 #include "util/concat.hpp"
@@ -24,8 +25,24 @@ struct Update {
   UpdateManifest manifest;
   UpdatePackage package;
   std::mutex mutex;  // one download or install of an update at a time
-  std::optional<std::string> verified;
+  // The downloaded package once its signature verified, in a nameless file.
+  std::optional<UniqueFd> verified;
+  // Whether the signed trusted comment names the promised version; if not,
+  // the package's own version file must.
+  bool version_signed = false;
 };
+
+// True when one of the comment's words is the version (minisign -t "pelbrook 0.7.7").
+bool names_version(std::string_view comment, std::string_view version) {
+  std::size_t start = 0;
+  while (start <= comment.size()) {
+    std::size_t end = comment.find_first_of(" \t", start);
+    if (end == std::string_view::npos) end = comment.size();
+    if (comment.substr(start, end - start) == version) return true;
+    start = end + 1;
+  }
+  return false;
+}
 
 // Sends the download's progress to the page's channel, if it named one.
 class ProgressChannel {
@@ -108,6 +125,11 @@ class Updater {
     if (fetch) done = fetch_verified(**update, *channel);
     if (done && install) done = install_verified(**update);
     if (!done) return fail(done.error());
+    if (install) {
+      // Installed: the record and its downloaded package are done with.
+      (*update)->verified.reset();
+      if (auto id = args.resource_id("rid")) updates_.remove(*id);
+    }
     return nullptr;
   }
 
@@ -155,24 +177,37 @@ class Updater {
   std::expected<void, std::string> fetch_verified(Update& update, const std::optional<std::string>& channel) {
     auto key = parse_minisign_key(settings_.pubkey);
     if (!key) return std::unexpected(key.error());
+    if (!is_package_address(update.package.url)) {
+      return std::unexpected("the update package address is not an https address");
+    }
+    auto file = scratch_file();
+    if (!file) return std::unexpected(file.error());
     ProgressChannel progress(emit_, channel);
     DownloadProgress observer{[&](std::optional<std::uint64_t> length) { progress.started(length); },
                               [&](std::size_t length) { progress.chunk(length); }};
-    auto response = http_get(update.package.url, limits(kMaxPackageBytes, 0), &observer);
+    auto response = http_get_to_file(update.package.url, limits(kMaxPackageBytes, 0), file->get(), &observer);
     if (!response) return std::unexpected(response.error());
     if (response->status < 200 || response->status >= 300) {
       return std::unexpected(concat("the update package could not be downloaded (status ", response->status, ")"));
     }
     progress.finished();
-    auto verified = verify_minisign(response->body, update.package.signature, *key);
-    if (!verified) return std::unexpected(concat("the update was not installed: ", verified.error()));
-    update.verified = std::move(response->body);
+    auto package = MappedFile::of(file->get());
+    if (!package) return std::unexpected(package.error());
+    auto comment = verify_minisign(package->bytes(), update.package.signature, *key);
+    if (!comment) return std::unexpected(concat("the update was not installed: ", comment.error()));
+    update.version_signed = names_version(*comment, update.manifest.version_text);
+    update.verified = std::move(*file);
     return {};
   }
 
   std::expected<void, std::string> install_verified(Update& update) {
     if (!update.verified) return std::unexpected("the update has not been downloaded and verified");
-    return install_package(*update.verified, settings_.install);
+    auto package = MappedFile::of(update.verified->get());
+    if (!package) return std::unexpected(package.error());
+    const std::string_view version = update.version_signed ? std::string_view() : update.manifest.version_text;
+    auto installed = install_package(package->bytes(), settings_.install, version);
+    if (!installed) return installed;
+    return {};
   }
 
   UpdaterSettings settings_;
