@@ -1,0 +1,174 @@
+import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import { memoryStore, type MemoryStore } from "./outboxTestStore";
+import {
+  createTelemetryOutbox,
+  TELEMETRY_OUTBOX_KEY,
+  type NewTelemetryCommand,
+  type TelemetryCommand,
+  type TelemetryEvent,
+} from "./telemetryOutbox";
+
+let store: MemoryStore;
+let ids: number;
+const listed = () => (store.saved(TELEMETRY_OUTBOX_KEY) ?? []) as TelemetryCommand[];
+const ev = (sequence: number) => ({ sequence }) as TelemetryEvent;
+const cmd = (
+  action: NewTelemetryCommand["action"],
+  run = "run-a",
+  payload: Record<string, unknown> = {},
+): NewTelemetryCommand => ({ action, client_run_id: run, candidate_user_id: "u1", payload });
+const batch = (run: string, ...sequences: number[]) =>
+  cmd("batch", run, { events: sequences.map(ev) });
+const down = async () => false;
+
+beforeEach(() => {
+  vi.useFakeTimers({ now: 5_000_000 });
+  store = memoryStore();
+  ids = 0;
+});
+afterEach(() => vi.useRealTimers());
+
+const outboxWith = (send: (c: TelemetryCommand) => Promise<boolean>) =>
+  createTelemetryOutbox({ store, send, newId: () => `c${++ids}` });
+
+describe("queuing", () => {
+  it("three heartbeats of one run while the backend is down leave one holding the newest time", async () => {
+    const outbox = outboxWith(down);
+    await outbox.enqueue(cmd("heartbeat", "run-a", { observed_at: "t1" }));
+    await vi.waitFor(() => expect(listed()[0]?.attempts).toBe(1));
+    for (const t of ["t2", "t3"]) {
+      await outbox.enqueue(cmd("heartbeat", "run-a", { observed_at: t }));
+    }
+    await outbox.flush();
+    expect(listed()[0]?.attempts).toBe(1);
+    expect(listed().map((c) => [c.action, c.payload.observed_at])).toEqual([["heartbeat", "t3"]]);
+  });
+
+  it("a heartbeat queued while the run's earlier heartbeat is on the wire becomes a second command", async () => {
+    let release!: (ok: boolean) => void;
+    const send = vi.fn(() => new Promise<boolean>((resolve) => (release = resolve)));
+    const outbox = outboxWith(send);
+    await outbox.enqueue(cmd("heartbeat", "run-a", { observed_at: "t1" }));
+    await vi.waitFor(() => expect(send).toHaveBeenCalledTimes(1));
+    await outbox.enqueue(cmd("heartbeat", "run-a", { observed_at: "t2" }));
+    expect(listed().map((c) => c.payload.observed_at)).toEqual(["t1", "t2"]);
+    release(true);
+    await vi.waitFor(() => expect(listed().map((c) => c.payload.observed_at)).toEqual(["t2"]));
+  });
+
+  it("120 single-event batches become batches of 50, 50 and 20; another run's event starts a new batch", async () => {
+    let release!: (ok: boolean) => void;
+    // The first command goes on the wire and stays there, so later events cannot merge into it.
+    const send = vi.fn(() => new Promise<boolean>((resolve) => (release = resolve)));
+    const outbox = outboxWith(send);
+    await outbox.enqueue(cmd("start", "run-a"));
+    for (let i = 1; i <= 120; i += 1) await outbox.enqueue(batch("run-a", i));
+    await outbox.enqueue(batch("run-b", 1));
+    await outbox.enqueue(batch("run-a", 121));
+    expect(listed().map((c) => [c.client_run_id, (c.payload.events as unknown[])?.length])).toEqual(
+      [
+        ["run-a", undefined],
+        ["run-a", 50],
+        ["run-a", 50],
+        ["run-a", 20],
+        ["run-b", 1],
+        ["run-a", 1],
+      ],
+    );
+    const sequences = listed()
+      .slice(1, 4)
+      .flatMap((c) => (c.payload.events as TelemetryEvent[]).map((e) => e.sequence));
+    expect(sequences).toEqual(Array.from({ length: 120 }, (_, i) => i + 1));
+    release(true);
+  });
+
+  it("a batch of more than 50 events is cut into commands of 50", async () => {
+    const outbox = outboxWith(() => new Promise(() => {}));
+    await outbox.enqueue(cmd("start", "run-a"));
+    await outbox.enqueue(batch("run-a", ...Array.from({ length: 130 }, (_, i) => i + 1)));
+    expect(listed().map((c) => (c.payload.events as unknown[])?.length)).toEqual([
+      undefined,
+      50,
+      50,
+      30,
+    ]);
+  });
+
+  it("over 500 commands an appended one removes the oldest heartbeat or batch, never a start or finish", async () => {
+    const seeded: TelemetryCommand[] = [];
+    const push = (action: TelemetryCommand["action"], run: string) =>
+      seeded.push({
+        ...cmd(action, run),
+        command_id: `s${seeded.length}`,
+        created_at: 0,
+        attempts: 1,
+        next_attempt_at: 9e15,
+      });
+    push("start", "r0");
+    push("finish", "r0");
+    push("heartbeat", "r1");
+    push("batch", "r2");
+    while (seeded.length < 500) push("start", `r${seeded.length}`);
+    store.put(TELEMETRY_OUTBOX_KEY, seeded);
+    const outbox = outboxWith(down);
+    await outbox.enqueue(cmd("finish", "r-new"));
+    expect(listed()).toHaveLength(500);
+    expect(
+      listed()
+        .slice(0, 3)
+        .map((c) => c.command_id),
+    ).toEqual(["s0", "s1", "s3"]);
+    await outbox.enqueue(cmd("finish", "r-new2"));
+    expect(
+      listed()
+        .slice(0, 3)
+        .map((c) => c.command_id),
+    ).toEqual(["s0", "s1", "s4"]);
+  });
+});
+
+describe("delivery", () => {
+  it("a run waiting for its retry sends nothing of its own while another run's commands go out", async () => {
+    const sent: string[] = [];
+    const send = vi.fn(async (c: TelemetryCommand) => {
+      sent.push(`${c.client_run_id}:${c.action}`);
+      return !(c.client_run_id === "run-a" && c.action === "start");
+    });
+    const outbox = outboxWith(send);
+    await outbox.enqueue(cmd("start", "run-a"));
+    await outbox.enqueue(cmd("finish", "run-a"));
+    await outbox.enqueue(cmd("start", "run-b"));
+    await outbox.flush();
+    await vi.waitFor(() => expect(sent).toEqual(["run-a:start", "run-b:start"]));
+    expect(listed().map((c) => `${c.client_run_id}:${c.action}`)).toEqual([
+      "run-a:start",
+      "run-a:finish",
+    ]);
+  });
+
+  it("pauses 2 s after the first failure and 300 s, not 512 s, after the ninth", async () => {
+    const outbox = outboxWith(down);
+    await outbox.enqueue(cmd("start", "run-a"));
+    const pauses: number[] = [];
+    for (let i = 0; i < 9; i += 1) {
+      await outbox.flush();
+      const c = listed()[0]!;
+      pauses.push(c.next_attempt_at - Date.now());
+      vi.setSystemTime(c.next_attempt_at);
+    }
+    expect(pauses[0]).toBe(2_000);
+    expect(pauses[8]).toBe(300_000);
+    expect(listed()[0]?.attempts).toBe(9);
+  });
+
+  it("an unreadable stored value counts as empty", async () => {
+    store.put(TELEMETRY_OUTBOX_KEY, "garbage");
+    const send = vi.fn(async () => true);
+    const outbox = outboxWith(send);
+    await outbox.flush();
+    expect(send).not.toHaveBeenCalled();
+    await outbox.enqueue(cmd("heartbeat"));
+    await vi.waitFor(() => expect(listed()).toEqual([]));
+    expect(send).toHaveBeenCalledTimes(1);
+  });
+});
