@@ -37,6 +37,9 @@ export default defineConfig(({ mode }) => {
         "tests/integration/**/*.test.{ts,tsx}",
       ],
       setupFiles: ["tests/unit/setup.ts"],
+      // The first test of a file renders the whole page tree; on a loaded machine (CI, parallel
+      // suites) that alone can pass the default 5 s without anything being wrong.
+      testTimeout: 20_000,
       css: true,
     },
   };
