@@ -14,6 +14,7 @@ import { useAccountMode } from "../../partner/useAccount";
 import { useBook } from "../../partner/useBook";
 import { useBookLive } from "../../partner/useBookLive";
 import { useReconciledCandidate } from "../../partner/useReconciledCandidate";
+import { useLegacyQueueNotice } from "../../runs/useLegacyQueueNotice";
 import { backendClient } from "../backendClient";
 import { siteAddress } from "../buildSettings";
 import { noDragRegion } from "../dragRegion";
@@ -79,6 +80,7 @@ export function AppShell({ session }: { session: Session }) {
   );
 
   useRememberSignIn();
+  useLegacyQueueNotice(candidate.reconciled);
   useSignInMark(userId, direct && account.hasProfile === true);
 
   useEffect(() => {
