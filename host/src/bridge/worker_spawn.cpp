@@ -72,16 +72,21 @@ UniqueFd open_pidfd(pid_t pid) { return UniqueFd(static_cast<int>(::syscall(SYS_
 
 }  // namespace
 
-std::expected<SpawnedWorker, std::error_code> spawn_worker(const WorkerLaunchSpec& spec,
-                                                           const boost::asio::any_io_executor& executor) {
+std::expected<SpawnedWorker, SpawnFailure> spawn_worker(const WorkerLaunchSpec& spec,
+                                                        const boost::asio::any_io_executor& executor) {
   ignore_broken_pipes();
+  // The child's chdir fails with the same errors as a missing program would:
+  // try the folder first, so that its failure is told as what it is.
+  if (UniqueFd folder(::open(spec.cwd.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)); !folder) {
+    return std::unexpected(SpawnFailure{last_error(), true});
+  }
   auto input = make_pipe();
-  if (!input) return std::unexpected(input.error());
+  if (!input) return std::unexpected(SpawnFailure{input.error()});
   auto output = make_pipe();
-  if (!output) return std::unexpected(output.error());
+  if (!output) return std::unexpected(SpawnFailure{output.error()});
   auto errors = make_pipe();
-  if (!errors) return std::unexpected(errors.error());
-  if (::fcntl(input->write.get(), F_SETFL, O_NONBLOCK) != 0) return std::unexpected(last_error());
+  if (!errors) return std::unexpected(SpawnFailure{errors.error()});
+  if (::fcntl(input->write.get(), F_SETFL, O_NONBLOCK) != 0) return std::unexpected(SpawnFailure{last_error()});
 
   SpawnSetup setup;
   ::posix_spawn_file_actions_adddup2(&setup.actions, input->read.get(), 0);
@@ -112,12 +117,12 @@ std::expected<SpawnedWorker, std::error_code> spawn_worker(const WorkerLaunchSpe
     // A relative path names a file from the host's folder, not the worker's.
     std::error_code error;
     const std::string program = std::filesystem::absolute(spec.program, error).string();
-    if (error) return std::unexpected(error);
+    if (error) return std::unexpected(SpawnFailure{error});
     result = ::posix_spawn(&pid, program.c_str(), &setup.actions, &setup.attributes, argv.data(), envp.data());
   } else {
     result = ::posix_spawnp(&pid, spec.program.c_str(), &setup.actions, &setup.attributes, argv.data(), envp.data());
   }
-  if (result != 0) return std::unexpected(std::error_code(result, std::system_category()));
+  if (result != 0) return std::unexpected(SpawnFailure{std::error_code(result, std::system_category())});
   WorkerChild child(pid, open_pidfd(pid));
   // The readers get copies of the read ends; the originals close with their pipes.
   const int stdout_copy = ::fcntl(output->read.get(), F_DUPFD_CLOEXEC, 0);
@@ -126,7 +131,7 @@ std::expected<SpawnedWorker, std::error_code> spawn_worker(const WorkerLaunchSpe
     const std::error_code error = last_error();
     if (stdout_copy >= 0) ::close(stdout_copy);
     if (stderr_copy >= 0) ::close(stderr_copy);
-    return std::unexpected(error);  // dropping the child kills it
+    return std::unexpected(SpawnFailure{error});  // dropping the child kills it
   }
   boost::asio::posix::stream_descriptor stdout_pipe(executor, stdout_copy);
   boost::asio::posix::stream_descriptor stderr_pipe(executor, stderr_copy);

@@ -20,8 +20,15 @@ struct SpawnedWorker {
   boost::asio::posix::stream_descriptor stderr_pipe;
 };
 
+// Why a worker did not start: the system's error, and whether it came from
+// entering the worker's working folder rather than from starting the program.
+struct SpawnFailure {
+  std::error_code error;
+  bool in_working_folder = false;
+};
+
 // The output pipes are bound to `executor`, where their readers run.
-std::expected<SpawnedWorker, std::error_code> spawn_worker(const WorkerLaunchSpec& spec,
-                                                           const boost::asio::any_io_executor& executor);
+std::expected<SpawnedWorker, SpawnFailure> spawn_worker(const WorkerLaunchSpec& spec,
+                                                        const boost::asio::any_io_executor& executor);
 
 }  // namespace pelbrook

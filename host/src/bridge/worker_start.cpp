@@ -50,8 +50,12 @@ std::string debug_quoted(std::string_view text) {
 
 }  // namespace
 
-std::string spawn_failure_text(std::string_view program, const std::error_code& error) {
-  return concat("failed to spawn bridge (", debug_quoted(program), "): ", os_error_text(error));
+std::string spawn_failure_text(const WorkerLaunchSpec& spec, const SpawnFailure& failure) {
+  if (failure.in_working_folder) {
+    return concat("failed to spawn bridge (", debug_quoted(spec.program), "): cannot enter its working folder ",
+                  debug_quoted(spec.cwd.string()), ": ", os_error_text(failure.error));
+  }
+  return concat("failed to spawn bridge (", debug_quoted(spec.program), "): ", os_error_text(failure.error));
 }
 
 boost::asio::awaitable<std::expected<void, std::string>> start_bridge(const std::shared_ptr<const AppHandle>& app,
@@ -77,7 +81,7 @@ boost::asio::awaitable<std::expected<void, std::string>> start_bridge(const std:
 
   auto spawned = spawn_worker(*spec, app->runtime->tasks());
   if (!spawned) {
-    const std::string message = spawn_failure_text(spec->program, spawned.error());
+    const std::string message = spawn_failure_text(*spec, spawned.error());
     const std::string line = "[host] " + message;
     co_await append_bridge_log_line(*app->runtime, log, line);
     {

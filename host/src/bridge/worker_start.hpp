@@ -11,6 +11,7 @@
 #include <boost/asio/awaitable.hpp>
 
 #include "bridge/bridge_state.hpp"
+#include "bridge/worker_spawn.hpp"
 
 namespace pelbrook {
 
@@ -18,6 +19,6 @@ boost::asio::awaitable<std::expected<void, std::string>> start_bridge(const std:
                                                                       const std::shared_ptr<BridgeHandle>& handle);
 
 // "failed to spawn bridge ("program"): reason", the program quoted with escapes.
-std::string spawn_failure_text(std::string_view program, const std::error_code& error);
+std::string spawn_failure_text(const WorkerLaunchSpec& spec, const SpawnFailure& failure);
 
 }  // namespace pelbrook

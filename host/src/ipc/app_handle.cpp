@@ -10,6 +10,6 @@ std::expected<std::filesystem::path, std::string> AppHandle::data_dir() const {
 
 std::expected<std::filesystem::path, std::string> AppHandle::log_dir() const { return resolve_app_log_dir(identifier); }
 
-std::filesystem::path AppHandle::resource_dir() const { return executable_dir(); }
+std::optional<std::filesystem::path> AppHandle::resource_dir() const { return executable_dir(); }
 
 }  // namespace pelbrook

@@ -4,6 +4,7 @@
 #include <expected>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -22,7 +23,7 @@ struct AppHandle {
 
   std::expected<std::filesystem::path, std::string> data_dir() const;
   std::expected<std::filesystem::path, std::string> log_dir() const;
-  std::filesystem::path resource_dir() const;
+  std::optional<std::filesystem::path> resource_dir() const;
 };
 
 }  // namespace pelbrook

@@ -42,7 +42,7 @@ FsResult<UniqueFd> open_file_at(int dir_fd, const char* name) {
   return checked_open(::openat(dir_fd, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
 }
 
-FsResult<std::string> read_regular_file(int fd, std::uint64_t limit) {
+FsResult<std::string> read_regular_file(int fd, std::uint64_t limit, ReadFunction read) {
   struct stat info;
   if (::fstat(fd, &info) != 0) return std::unexpected(last_error());
   if (S_ISDIR(info.st_mode)) return std::unexpected(std::make_error_code(std::errc::is_a_directory));
@@ -57,15 +57,13 @@ FsResult<std::string> read_regular_file(int fd, std::uint64_t limit) {
       if (bytes.size() > limit) return std::unexpected(std::make_error_code(std::errc::file_too_large));
       bytes.resize(std::min<std::uint64_t>(bytes.size() * 2, limit + 1));
     }
-    const ssize_t got = ::read(fd, bytes.data() + filled, bytes.size() - filled);
+    const ssize_t got = read(fd, bytes.data() + filled, bytes.size() - filled);
     if (got < 0) {
       if (errno == EINTR) continue;
       return std::unexpected(last_error());
     }
     if (got == 0) break;
     filled += static_cast<std::size_t>(got);
-    // A regular file reads short only at its end: no extra read to find it.
-    if (filled < bytes.size()) break;
   }
   if (filled > limit) return std::unexpected(std::make_error_code(std::errc::file_too_large));
   bytes.resize(filled);

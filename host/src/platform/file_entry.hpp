@@ -5,6 +5,7 @@
 // opened relative to its parent with O_NOFOLLOW, so a symbolic link planted
 // anywhere below an opened folder is never followed.
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <expected>
@@ -41,7 +42,11 @@ FsResult<UniqueFd> open_file_at(int dir_fd, const char* name);
 // The whole content of an open regular file of at most `limit` bytes. A folder
 // gives EISDIR, any other non-regular file EINVAL, a longer file EFBIG (told
 // from its size before reading, and again if it grew while being read).
-FsResult<std::string> read_regular_file(int fd, std::uint64_t limit);
+// Reads until end of file: a read that returns fewer bytes than asked is not
+// the end (network and FUSE file systems return short reads). `read` is the
+// system call, replaceable in tests.
+using ReadFunction = ssize_t (*)(int, void*, std::size_t);
+FsResult<std::string> read_regular_file(int fd, std::uint64_t limit, ReadFunction read = ::read);
 
 // Last-write time in whole milliseconds since 1970, 0 before 1970.
 std::int64_t mtime_ms_of(const struct stat& info);

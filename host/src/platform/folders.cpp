@@ -30,10 +30,11 @@ std::expected<std::filesystem::path, std::string> resolve_app_log_dir(std::strin
   return *base / identifier / "logs";
 }
 
-std::filesystem::path executable_dir() {
+std::optional<std::filesystem::path> executable_dir() {
   std::error_code error;
   auto self = std::filesystem::read_symlink("/proc/self/exe", error);
-  return error ? std::filesystem::current_path() : self.parent_path();
+  if (error || !self.is_absolute()) return std::nullopt;
+  return self.parent_path();
 }
 
 std::filesystem::path temp_dir() {

@@ -5,11 +5,19 @@
 namespace pelbrook {
 namespace {
 
-// Length of the valid UTF-8 sequence starting at `at`, or 0 when it is not one.
-std::size_t valid_sequence(std::string_view s, std::size_t at) {
+// How a sequence starting at `at` reads: its full length when valid, else
+// the length of its longest start that could still have become valid (at
+// least 1). Each such invalid piece is replaced by one U+FFFD, so "E2 82"
+// before a line end is one replacement, not two.
+struct Sequence {
+  std::size_t length;
+  bool valid;
+};
+
+Sequence sequence_at(std::string_view s, std::size_t at) {
   const auto byte = [&](std::size_t i) { return static_cast<std::uint8_t>(s[i]); };
   const std::uint8_t lead = byte(at);
-  if (lead < 0x80) return 1;
+  if (lead < 0x80) return {1, true};
   std::size_t length;
   std::uint8_t low = 0x80, high = 0xBF;
   if (lead >= 0xC2 && lead <= 0xDF)
@@ -23,14 +31,14 @@ std::size_t valid_sequence(std::string_view s, std::size_t at) {
     if (lead == 0xF0) low = 0x90;
     if (lead == 0xF4) high = 0x8F;
   } else {
-    return 0;
+    return {1, false};
   }
-  if (at + length > s.size()) return 0;
-  if (byte(at + 1) < low || byte(at + 1) > high) return 0;
-  for (std::size_t i = 2; i < length; ++i) {
-    if (byte(at + i) < 0x80 || byte(at + i) > 0xBF) return 0;
+  for (std::size_t i = 1; i < length; ++i) {
+    if (at + i >= s.size()) return {i, false};
+    const std::uint8_t b = byte(at + i);
+    if (i == 1 ? (b < low || b > high) : (b < 0x80 || b > 0xBF)) return {i, false};
   }
-  return length;
+  return {length, true};
 }
 
 }  // namespace
@@ -39,13 +47,13 @@ std::string lossy_utf8(std::string_view bytes) {
   std::string out;
   out.reserve(bytes.size());
   for (std::size_t at = 0; at < bytes.size();) {
-    if (std::size_t length = valid_sequence(bytes, at)) {
-      out.append(bytes.substr(at, length));
-      at += length;
+    const Sequence sequence = sequence_at(bytes, at);
+    if (sequence.valid) {
+      out.append(bytes.substr(at, sequence.length));
     } else {
       out += "\xEF\xBF\xBD";
-      ++at;
     }
+    at += sequence.length;
   }
   return out;
 }

@@ -5,6 +5,7 @@
 
 #include "bridge/launch_inputs.hpp"
 #include "bridge_fixture.hpp"
+#include "util/concat.hpp"
 
 namespace pelbrook::testing {
 namespace {
@@ -116,6 +117,18 @@ TEST_F(BridgeTest, ASpawnFailureNamesTheProgram) {
   EXPECT_EQ(reply["mode"], "override");
   EXPECT_EQ(reply["command"], "/nonexistent/a\\b/worker --flag");
   EXPECT_EQ(reply["last_error"], error);
+}
+
+TEST_F(BridgeTest, AWorkingFolderThatCannotBeEnteredIsNotReportedAsAMissingProgram) {
+  ::setenv("PELBROOK_BRIDGE_CMD", "/bin/true", 1);
+  const fs::path gone = fs::temp_directory_path() / "pelbrook-no-such-folder";
+  handle_->launch_inputs = [&](const AppHandle& app) {
+    LaunchInputs inputs = system_launch_inputs(app);
+    inputs.temp_dir = gone;  // the override's working folder
+    return inputs;
+  };
+  EXPECT_EQ(request("echo").text, concat(R"(failed to spawn bridge ("/bin/true"): cannot enter its working folder ")",
+                                         gone.string(), R"(": No such file or directory (os error 2))"));
 }
 
 TEST_F(BridgeTest, DiagnosticsAnswerWhileAStartHoldsTheWorkerSlot) {

@@ -24,7 +24,7 @@ TEST(LineReader, CleansLineEnds) {
       {" a \t\n", " a \t"},
       {"\n", ""},
       {"x\xff\xfey\n", "x\uFFFD\uFFFDy"},
-      {"\xe2\x82\n", "\uFFFD\uFFFD"},
+      {"\xe2\x82\n", "\uFFFD"},
   };
   for (const auto& [raw, cleaned] : cases) EXPECT_EQ(clean_line(raw), cleaned);
 }

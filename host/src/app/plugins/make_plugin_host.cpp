@@ -28,7 +28,7 @@ std::vector<std::string> start_links(const AppDefinition& definition) {
 std::filesystem::path program_path() {
   std::error_code error;
   auto self = std::filesystem::read_symlink("/proc/self/exe", error);
-  return error ? executable_dir() / "pelbrook" : self;
+  return error ? std::filesystem::path("pelbrook") : self;
 }
 
 std::string web_view_version() {
