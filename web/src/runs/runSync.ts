@@ -91,7 +91,23 @@ async function lookUpProjectUrls(
   return urls;
 }
 
-export async function logRun(
+/** Builds and stores a row for a run that has a candidate; false for one without. */
+async function storeForCandidate(
+  args: ApplyArgs,
+  build: (candidateId: string) => Promise<RunRow>,
+  deps: RunSyncDeps,
+): Promise<boolean> {
+  try {
+    const candidateId = typeof args.profile_user_id === "string" ? args.profile_user_id : "";
+    if (candidateId === "") return false;
+    return await storeRunRow(await build(candidateId), deps);
+  } catch (error) {
+    console.error("[application_runs] could not persist unsynced row:", error);
+    return false;
+  }
+}
+
+export function logRun(
   args: ApplyArgs,
   result: ApplyResult,
   operatorUserId?: string | null,
@@ -99,42 +115,37 @@ export async function logRun(
   jobId?: string | null,
   deps: RunSyncDeps = defaultDeps,
 ): Promise<boolean> {
-  try {
-    const candidateId = typeof args.profile_user_id === "string" ? args.profile_user_id : "";
-    if (candidateId === "") return false;
-    const selection = extras.projects;
-    const projectUrls =
-      selection && !selection.urls && selection.ids.length > 0
-        ? await lookUpProjectUrls(candidateId, selection.ids, deps)
-        : undefined;
-    const row = buildRunRow({
-      args,
-      result,
-      operatorUserId,
-      extras,
-      jobId,
-      projectUrls,
-      now: deps.now(),
-    });
-    return await storeRunRow(row, deps);
-  } catch (error) {
-    console.error("[application_runs] could not persist unsynced row:", error);
-    return false;
-  }
+  return storeForCandidate(
+    args,
+    async (candidateId) => {
+      const selection = extras.projects;
+      const projectUrls =
+        selection && !selection.urls && selection.ids.length > 0
+          ? await lookUpProjectUrls(candidateId, selection.ids, deps)
+          : undefined;
+      return buildRunRow({
+        args,
+        result,
+        operatorUserId,
+        extras,
+        jobId,
+        projectUrls,
+        now: deps.now(),
+      });
+    },
+    deps,
+  );
 }
 
-export async function logCrash(
+export function logCrash(
   args: ApplyArgs,
   operatorUserId?: string | null,
   jobId?: string | null,
   deps: RunSyncDeps = defaultDeps,
 ): Promise<boolean> {
-  try {
-    const candidateId = typeof args.profile_user_id === "string" ? args.profile_user_id : "";
-    if (candidateId === "") return false;
-    return await storeRunRow(buildCrashRow({ args, operatorUserId, jobId, now: deps.now() }), deps);
-  } catch (error) {
-    console.error("[application_runs] could not persist unsynced row:", error);
-    return false;
-  }
+  return storeForCandidate(
+    args,
+    async () => buildCrashRow({ args, operatorUserId, jobId, now: deps.now() }),
+    deps,
+  );
 }
