@@ -1,16 +1,16 @@
 import { loadEnv } from "vite";
 import { defineConfig } from "vitest/config";
 import react from "@vitejs/plugin-react";
-import { buildSettingDefaults } from "./buildSettingDefaults.mjs";
+import { resolveBuildSettings } from "./buildSettingDefaults.mjs";
 
 // Addresses of the outside services are settings of the build (see buildSettingDefaults.mjs).
 
 export default defineConfig(({ mode }) => {
   const env = loadEnv(mode, process.cwd(), "VITE_");
   const define = Object.fromEntries(
-    Object.entries(buildSettingDefaults).map(([name, fallback]) => [
+    Object.entries(resolveBuildSettings(env)).map(([name, value]) => [
       `import.meta.env.${name}`,
-      JSON.stringify(env[name] || fallback),
+      JSON.stringify(value),
     ]),
   );
   return {

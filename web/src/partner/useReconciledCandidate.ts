@@ -31,7 +31,10 @@ export function useReconciledCandidate({
   bookFailed,
 }: ReconcileHookInputs): ReconciledCandidate {
   const activeCandidate = useActiveCandidate();
-  const [reconciled, setReconciled] = useState(false);
+  // Reconciled for one account mode only: when the mode changes within the frame (a connector
+  // sign-in makes a direct user an operator) no page mounts until the new mode is reconciled.
+  const [reconciledFor, setReconciledFor] = useState<AccountMode | null>(null);
+  const reconciled = reconciledFor === mode;
   const [switchCount, setSwitchCount] = useState(0);
 
   useEffect(() => {
@@ -54,7 +57,7 @@ export function useReconciledCandidate({
         if (!current) return;
         if (step.countsAsSwitch) setSwitchCount((n) => n + 1);
       }
-      setReconciled(true);
+      setReconciledFor(mode);
     })();
     return () => {
       current = false;

@@ -15,15 +15,24 @@ export function createBackendClient(
   url: string,
   anonKey: string,
   storage: Storage | undefined = globalThis.localStorage,
-  /** Further client settings; the tests give the realtime connection its WebSocket here. */
-  extra: Pick<SupabaseClientOptions<"public">, "realtime"> = {},
+  /**
+   * Further client settings: the tests give the realtime connection its WebSocket here; the
+   * partner connectors keep their sessions under keys of their own.
+   */
+  extra: Pick<SupabaseClientOptions<"public">, "realtime"> & {
+    storageKey?: string;
+    /** Keep and refresh the session (default); off for a connector that is not configured. */
+    keepSession?: boolean;
+  } = {},
 ): BackendClient {
+  const { storageKey, keepSession = true, ...rest } = extra;
   return createClient(url, anonKey, {
-    ...extra,
+    ...rest,
     auth: {
-      persistSession: true,
-      autoRefreshToken: true,
+      persistSession: keepSession,
+      autoRefreshToken: keepSession,
       storage,
+      ...(storageKey ? { storageKey } : {}),
       // Sign-in links arrive through the pelbrook:// scheme, never in the page's own address.
       detectSessionInUrl: false,
     },

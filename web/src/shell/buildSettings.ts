@@ -4,6 +4,10 @@ export const buildSettings = {
   backendAnonKey: import.meta.env.VITE_BACKEND_ANON_KEY,
   siteOrigin: import.meta.env.VITE_SITE_ORIGIN,
   cloudOrigin: import.meta.env.VITE_CLOUD_ORIGIN,
+  tovrenUrl: import.meta.env.VITE_TOVREN_SUPABASE_URL,
+  tovrenAnonKey: import.meta.env.VITE_TOVREN_SUPABASE_ANON_KEY,
+  builtInPartnerId: import.meta.env.VITE_BUILTIN_PARTNER_ID,
+  staffingExtraOrigins: import.meta.env.VITE_STAFFING_EXTRA_ORIGINS,
 } as const;
 
 /** The website's endpoint that e-mails sign-in and password-reset links. */

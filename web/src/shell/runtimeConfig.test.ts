@@ -49,6 +49,12 @@ describe("readRuntimeValue", () => {
         throw new TypeError("Failed to fetch");
       },
     ],
+    [
+      "a reader that throws before it returns a promise",
+      () => {
+        throw new TypeError("client not ready");
+      },
+    ],
   ])("does not keep %s, so the next call asks again", async (_name, failing) => {
     const reader = vi.fn<RuntimeReader>(failing);
     const config = createRuntimeConfig(reader);

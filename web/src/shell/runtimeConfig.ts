@@ -56,8 +56,6 @@ export function createRuntimeConfig(
       return value;
     } catch {
       return undefined;
-    } finally {
-      inFlight.delete(key);
     }
   }
 
@@ -67,11 +65,14 @@ export function createRuntimeConfig(
     if (cached && now() - cached.fetchedAt < RUNTIME_CONFIG_TTL_MS) {
       return Promise.resolve(cached.value);
     }
-    let pending = inFlight.get(key);
-    if (!pending) {
-      pending = fetchValue(key, reader);
-      inFlight.set(key, pending);
-    }
+    const running = inFlight.get(key);
+    if (running) return running;
+    // The entry is removed once the read has settled, which is always after it was stored,
+    // even when the reader fails before its first await.
+    const pending: Promise<unknown> = fetchValue(key, reader).finally(() => {
+      if (inFlight.get(key) === pending) inFlight.delete(key);
+    });
+    inFlight.set(key, pending);
     return pending;
   }
 

@@ -8,6 +8,9 @@ import { useLocation } from "wouter";
 import { shellMode } from "../../partner/accountMode";
 import { AccountContext, type AccountContextValue } from "../../partner/AccountContext";
 import { CandidateSwitcher } from "../../partner/CandidateSwitcher";
+import { usePartnerBrand } from "../../partner/partnerBrand";
+import { RecruiterPill, showsRecruiterPill } from "../../partner/RecruiterPill";
+import { connectorKind } from "../../partner/tenant";
 import { effectiveCandidate, remountKey } from "../../partner/reconcile";
 import { switcherModel } from "../../partner/switcherModel";
 import { useAccountMode } from "../../partner/useAccount";
@@ -89,6 +92,15 @@ export function AppShell({ session }: { session: Session }) {
     }
   }, [accountKnown, operator, location, navigate]);
 
+  const ownAccount = account.userId === userId;
+  const brand = usePartnerBrand(ownAccount ? (account.membership?.partnerCompanyId ?? null) : null);
+  const kind = connectorKind({
+    membership: account.membership,
+    loaded: account.loaded,
+    accountKnown,
+    tovrenConnected: connector.email !== null,
+  });
+
   const model = switcherModel(book.book, candidate.activeCandidate, account.mode);
   const tabs = visibleTabs(operator);
   const current = currentTab(location, tabs);
@@ -108,7 +120,7 @@ export function AppShell({ session }: { session: Session }) {
   if (frame === "orphan") {
     return (
       <div className="app-shell">
-        <ShellBar onSignOut={signOut} />
+        <ShellBar onSignOut={signOut} brand={brand} />
         <main className="shell-main">
           <OrphanScreen onSignOut={signOut} />
         </main>
@@ -149,8 +161,12 @@ export function AppShell({ session }: { session: Session }) {
       <ShellBar
         switcher={switcher}
         onSignOut={signOut}
+        brand={brand}
         end={
           <>
+            {showsRecruiterPill(operator, connector.email, kind.kind) && (
+              <RecruiterPill email={connector.email!} />
+            )}
             <LiveStatusView status={liveStatus} />
             <WorkerStatusView status={worker} />
             <HelpMenu

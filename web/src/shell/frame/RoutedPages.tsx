@@ -2,11 +2,12 @@
 // match detail paths, hidden on the latter, so going back finds it as it was.
 
 import { useEffect } from "react";
+import { RecruiterPage } from "../../partner/RecruiterPage";
 import { PlaceholderPage } from "./PlaceholderPage";
 import { boardPlacement, resolveRoute, type PageId } from "./routeTable";
 import type { Navigate } from "../session/useSessionHistory";
 
-type RoutedPage = (props: { jobId?: string }) => JSX.Element;
+type RoutedPage = (props: { jobId?: string }) => JSX.Element | null;
 
 const placeholder =
   (title: string): RoutedPage =>
@@ -19,7 +20,7 @@ export const PAGES: Record<Exclude<PageId, "matches">, RoutedPage> = {
   history: placeholder("Recent work"),
   profile: placeholder("Profile"),
   documents: placeholder("Documents"),
-  recruiter: placeholder("Recruiter"),
+  recruiter: RecruiterPage,
   settings: placeholder("Preferences"),
 };
 

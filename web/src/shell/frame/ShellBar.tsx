@@ -4,7 +4,7 @@
 import type { ReactNode } from "react";
 import { LogOut } from "lucide-react";
 import { dragRegion, noDragRegion } from "../dragRegion";
-import { BrandMark } from "../kit";
+import { BrandMark, type BrandPartner } from "../kit";
 
 export interface ShellBarProps {
   /** The group beside the brand: the candidate switcher and inbox pill. */
@@ -12,13 +12,15 @@ export interface ShellBarProps {
   /** The end group's items before the sign-out button. */
   end?: ReactNode;
   onSignOut(): void;
+  /** The partner's brand the word mark shows, for operators of a partner. */
+  brand?: BrandPartner | null;
 }
 
-export function ShellBar({ switcher, end, onSignOut }: ShellBarProps) {
+export function ShellBar({ switcher, end, onSignOut, brand }: ShellBarProps) {
   return (
     <header className="shell-bar" {...dragRegion}>
       <div className="shell-bar-inner" {...dragRegion}>
-        <BrandMark />
+        <BrandMark partner={brand} />
         {switcher}
         <div className="shell-bar-end" {...noDragRegion}>
           {end}

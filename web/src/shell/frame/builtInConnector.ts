@@ -2,13 +2,15 @@
 // and whether that has been checked. A build without the connector has nothing to check, so
 // the check counts as finished from the start with nobody signed in.
 
+import { sessionEmail, useConnectorSession } from "../../partner/connectorAuth";
+import { tovrenClient } from "../../partner/tovrenClient";
+
 export interface ConnectorStatus {
   email: string | null;
   checked: boolean;
 }
 
-export const NO_CONNECTOR: ConnectorStatus = { email: null, checked: true };
-
 export function useBuiltInConnector(): ConnectorStatus {
-  return NO_CONNECTOR;
+  const { known, session } = useConnectorSession(tovrenClient);
+  return { email: sessionEmail(session), checked: known };
 }

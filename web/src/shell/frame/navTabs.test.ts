@@ -4,12 +4,16 @@ import { currentTab, NAV_TABS, visibleTabs } from "./navTabs";
 describe("the active tab", () => {
   it.each([
     ["/", "Matches"],
-    ["/matches", "Matches"],
+    ["/matches", null],
     ["/matches/job-1", "Matches"],
     ["/matches/job-1/", "Matches"],
     ["/matchesx", null],
     ["/queue", "Applying to"],
-    ["/history/run-7", "Recent work"],
+    ["/queue/", "Applying to"],
+    ["/Queue", "Applying to"],
+    ["/queuex", null],
+    ["/history/run-7", null],
+    ["/matches/a/b", null],
     ["/profile", "Profile"],
     ["/documents", "Documents"],
     ["/recruiter", "Recruiter"],

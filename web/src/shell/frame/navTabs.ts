@@ -1,5 +1,7 @@
 // The signed-in frame's tabs and the rule for which one a location belongs to.
 
+import { pagePath, resolveRoute } from "./routeTable";
+
 export interface NavTab {
   path: string;
   label: string;
@@ -29,7 +31,18 @@ export const NAV_TABS: readonly NavTab[] = [
   tab("/settings", "Preferences", { global: true }),
 ];
 
+/**
+ * Whether the tab is active for a location. A location the route table sends back to "/"
+ * belongs to no tab, and one it shows a page for belongs to that page's tab, so the tab bar
+ * never marks a tab that the main area does not show.
+ */
 export function isTabActive(navTab: NavTab, location: string): boolean {
+  const route = resolveRoute(location);
+  if (route === null) return false;
+  return ownsLocation(navTab, route.page === "match-detail" ? location : pagePath(route.page));
+}
+
+function ownsLocation(navTab: NavTab, location: string): boolean {
   if (navTab.ownsAlso.some((owned) => location === owned || location.startsWith(`${owned}/`))) {
     return true;
   }

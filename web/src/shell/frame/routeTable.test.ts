@@ -11,6 +11,11 @@ it.each([
   ["/settings", { page: "settings" }, "unmounted"],
   ["/signin", null, "unmounted"],
   ["/queue/extra", null, "unmounted"],
+  ["/queue/", { page: "queue" }, "unmounted"],
+  ["/Queue", { page: "queue" }, "unmounted"],
+  ["/SETTINGS/", { page: "settings" }, "unmounted"],
+  ["/queue//", null, "unmounted"],
+  ["/constructor", null, "unmounted"],
 ])("%s", (location, route, board) => {
   expect(resolveRoute(location)).toEqual(route);
   expect(boardPlacement(location)).toBe(board);

@@ -38,12 +38,24 @@ export function matchDetailJobId(location: string): string | null {
   }
 }
 
-/** The page of a location, or null when the frame redirects it to "/". */
+/**
+ * The page of a location, or null when the frame redirects it to "/". The plain routes do not
+ * care for letter case or one trailing "/", so "/Queue" and "/queue/" show the queue.
+ */
 export function resolveRoute(location: string): ResolvedRoute | null {
   const jobId = matchDetailJobId(location);
   if (jobId !== null) return { page: "match-detail", jobId };
-  const page = PLAIN_ROUTES[location];
+  const plain = location.length > 1 ? location.replace(/\/$/, "") : location;
+  const page = Object.prototype.hasOwnProperty.call(PLAIN_ROUTES, plain.toLowerCase())
+    ? PLAIN_ROUTES[plain.toLowerCase()]
+    : undefined;
   return page ? { page } : null;
+}
+
+/** The path of a plain route's page ("/" for the board and its detail pages). */
+export function pagePath(page: PageId): string {
+  if (page === "match-detail") return "/";
+  return Object.entries(PLAIN_ROUTES).find(([, id]) => id === page)![0];
 }
 
 /**

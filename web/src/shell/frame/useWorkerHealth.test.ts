@@ -35,6 +35,17 @@ it("reads checking, then the answer, then changes only at the next poll", async 
 
   await act(() => vi.advanceTimersByTimeAsync(HEALTH_POLL_MS));
   await act(async () => pending[2]!.resolve({ status: "degraded", version: "1" }));
+  // A worker that answers but is not ready keeps the last failure's message for the tooltip.
+  expect(result.current).toEqual({
+    state: "down",
+    message: "bridge exited (1); the next request restarts it",
+  });
+});
+
+it("a worker that is never ok and never failed has no message", async () => {
+  const { ask, pending } = controlledWorker();
+  const { result } = renderHook(() => useWorkerHealth(ask));
+  await act(async () => pending[0]!.resolve({ status: "starting", version: "1" }));
   expect(result.current).toEqual({ state: "down", message: null });
 });
 

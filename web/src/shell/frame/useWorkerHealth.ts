@@ -11,8 +11,16 @@ export const HEALTH_POLL_MS = 12_000;
 export type WorkerStatus =
   { state: "checking" } | { state: "ready" } | { state: "down"; message: string | null };
 
-export function statusFromAnswer(answer: WorkerHealth | null | undefined): WorkerStatus {
-  return answer?.status === "ok" ? { state: "ready" } : { state: "down", message: null };
+/**
+ * The status after an answer. A worker that answers but is not "ok" is down; the message of
+ * the last failure stays with it, so the tooltip keeps saying why.
+ */
+export function statusFromAnswer(
+  answer: WorkerHealth | null | undefined,
+  lastFailure: string | null = null,
+): WorkerStatus {
+  if (answer?.status === "ok") return { state: "ready" };
+  return { state: "down", message: lastFailure };
 }
 
 export function useWorkerHealth(ask: () => Promise<WorkerHealth> = workerHealth): WorkerStatus {
@@ -20,17 +28,19 @@ export function useWorkerHealth(ask: () => Promise<WorkerHealth> = workerHealth)
   useEffect(() => {
     let live = true;
     let pending = false;
+    let lastFailure: string | null = null;
     const poll = () => {
       if (pending) return;
       pending = true;
       ask().then(
         (answer) => {
           pending = false;
-          if (live) setStatus(statusFromAnswer(answer));
+          if (live) setStatus(statusFromAnswer(answer, lastFailure));
         },
         (failure) => {
           pending = false;
-          if (live) setStatus({ state: "down", message: failureText(failure) });
+          lastFailure = failureText(failure);
+          if (live) setStatus({ state: "down", message: lastFailure });
         },
       );
     };

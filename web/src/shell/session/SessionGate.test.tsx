@@ -39,7 +39,14 @@ vi.mock("../backendClient", () => {
       throw new Error("no live tables expected here");
     },
   };
-  return { backendClient, createBackendClient: () => backendClient };
+  // The partner connectors' own clients: nobody is signed in to them here.
+  const connectorClient = {
+    auth: {
+      getSession: async () => ({ data: { session: null }, error: null }),
+      onAuthStateChange: () => ({ data: { subscription: { unsubscribe: () => undefined } } }),
+    },
+  };
+  return { backendClient, createBackendClient: () => connectorClient };
 });
 
 let host: FakeHost;

@@ -1,0 +1,96 @@
+// E-mail and password sign-in to a partner's platform. The password field is a real password
+// field; neither value leaves this form except to the sign-in call, and both are emptied after
+// a successful sign-in. A failure keeps the fields and shows its text under them.
+
+import { useState, type FormEvent } from "react";
+import { ChevronRight, Lock, Mail } from "lucide-react";
+import { formatBackendError } from "../shell/formatBackendError";
+import { Button, Input, useToast } from "../shell/kit";
+
+export interface ConnectorSignInFormProps {
+  /** Ids of the two fields. */
+  emailId: string;
+  passwordId: string;
+  emailLabel: string;
+  emailPlaceholder?: string;
+  passwordPlaceholder?: string;
+  submitLabel: string;
+  successText: string;
+  signIn(email: string, password: string): Promise<unknown>;
+}
+
+export function ConnectorSignInForm({
+  emailId,
+  passwordId,
+  emailLabel,
+  emailPlaceholder,
+  passwordPlaceholder,
+  submitLabel,
+  successText,
+  signIn,
+}: ConnectorSignInFormProps) {
+  const toast = useToast();
+  const [email, setEmail] = useState("");
+  const [password, setPassword] = useState("");
+  const [error, setError] = useState<string | null>(null);
+  const [busy, setBusy] = useState(false);
+
+  const submit = async (event: FormEvent) => {
+    event.preventDefault();
+    if (busy) return;
+    setError(null);
+    setBusy(true);
+    try {
+      await signIn(email, password);
+      setEmail("");
+      setPassword("");
+      toast.success(successText);
+    } catch (failure) {
+      setError(formatBackendError(failure));
+    } finally {
+      setBusy(false);
+    }
+  };
+
+  return (
+    <form className="stack stack-4" onSubmit={submit} noValidate>
+      <Input
+        id={emailId}
+        type="email"
+        label={emailLabel}
+        placeholder={emailPlaceholder}
+        iconLeft={<Mail size={15} />}
+        autoComplete="email"
+        required
+        value={email}
+        onChange={(event) => setEmail(event.target.value)}
+      />
+      <Input
+        id={passwordId}
+        type="password"
+        label="Password"
+        placeholder={passwordPlaceholder}
+        iconLeft={<Lock size={15} />}
+        autoComplete="current-password"
+        required
+        value={password}
+        onChange={(event) => setPassword(event.target.value)}
+      />
+      {error && (
+        <div className="field-error" role="alert">
+          {error}
+        </div>
+      )}
+      <div>
+        <Button
+          type="submit"
+          variant="primary"
+          loading={busy}
+          iconRight={<ChevronRight size={15} />}
+        >
+          {submitLabel}
+        </Button>
+      </div>
+    </form>
+  );
+}
