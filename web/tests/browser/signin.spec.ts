@@ -5,7 +5,7 @@ import type { Browser, Page } from "playwright-core";
 import { baseUrl, launchBrowser, screenshotPath } from "./browser";
 import { addFakeHost, fakeSavedSettings } from "./fakeHostInit";
 import type { FakeHostOptions } from "../../src/shell/hostFake";
-import { demoAccount, lastEmailedLink } from "./services";
+import { demoAccount, lastEmailedLink, localServices } from "./services";
 
 const CANDIDATE = "jordan.lee@pelbrook.test";
 const RECRUITER = "sam.rivera@northwind.test";
@@ -77,7 +77,9 @@ describe("start and sign-in", () => {
       const page = await openPage("/queue", {}, appearance);
       await expect.poll(() => pathOf(page)).toBe("/signin");
       await expect.poll(() => page.locator(".signin-headline").textContent()).toBe("Welcome.");
-      expect(await page.locator(".signin-sub").textContent()).toContain("127.0.0.1:54330");
+      expect(await page.locator(".signin-sub").textContent()).toContain(
+        new URL(localServices().site.url).host,
+      );
       expect(await page.evaluate(() => document.documentElement.dataset.theme)).toBe(appearance);
       await page.evaluate(() => document.fonts.ready);
       await entered(page);

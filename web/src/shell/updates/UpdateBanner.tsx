@@ -1,7 +1,7 @@
 // The prompt that offers an update. SessionGate decides when it shows and keeps what "Later"
 // and closing mean.
 
-import { Download } from "lucide-react";
+import { Download, Loader2 } from "lucide-react";
 import { Button, Modal } from "../kit";
 import type { AvailableUpdate } from "./updaterTypes";
 
@@ -58,9 +58,30 @@ export function UpdateBanner({
           <strong>The update couldn't be installed.</strong> Check your connection and try the
           signed download again.
         </div>
-      ) : busy ? (
+      ) : installing ? (
         <div className="update-status" aria-live="polite">
-          <strong>{installing ? "Installing update…" : `Downloading update… ${progress}%`}</strong>
+          <strong className="update-installing">
+            <Loader2 className="btn-spin" size={14} aria-hidden="true" /> Installing update…
+          </strong>
+          <span>Pelbrook will restart automatically in a moment.</span>
+        </div>
+      ) : downloading ? (
+        <div className="update-status" aria-live="polite">
+          <strong>Downloading update… {progress}%</strong>
+          <div
+            className="update-progress"
+            role="progressbar"
+            aria-label="Update download progress"
+            aria-valuemin={0}
+            aria-valuemax={100}
+            aria-valuenow={progress}
+          >
+            <div
+              className="update-progress-fill"
+              style={{ width: `${Math.min(100, Math.max(0, progress))}%` }}
+            />
+          </div>
+          <span>Keep Pelbrook open. It will restart as soon as installation finishes.</span>
         </div>
       ) : (
         <p>

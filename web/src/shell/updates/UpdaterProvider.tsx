@@ -1,5 +1,5 @@
 // The one holder of the update flow's state. A check is ignored while one runs, and so is an
-// install; download progress and the Preferences texts arrive with the updates screen.
+// install; the download's progress comes from the service's events.
 
 import {
   createContext,
@@ -10,6 +10,7 @@ import {
   useState,
   type ReactNode,
 } from "react";
+import { NO_DOWNLOAD, tallyDownload } from "./updateProgress";
 import { checkForUpdate, downloadAndInstall, restartApp } from "./updaterService";
 import type { AvailableUpdate, UpdaterStatus, UpdaterValue } from "./updaterTypes";
 
@@ -21,7 +22,25 @@ export function useUpdater(): UpdaterValue {
   return value;
 }
 
-export function UpdaterProvider({ children }: { children: ReactNode }) {
+export interface UpdateService {
+  check: typeof checkForUpdate;
+  downloadAndInstall: typeof downloadAndInstall;
+  restart: typeof restartApp;
+}
+
+const HOST_UPDATE_SERVICE: UpdateService = {
+  check: checkForUpdate,
+  downloadAndInstall,
+  restart: restartApp,
+};
+
+export function UpdaterProvider({
+  children,
+  service = HOST_UPDATE_SERVICE,
+}: {
+  children: ReactNode;
+  service?: UpdateService;
+}) {
   const [status, setStatus] = useState<UpdaterStatus>("idle");
   const [available, setAvailable] = useState<AvailableUpdate | null>(null);
   const [progress, setProgress] = useState(0);
@@ -35,7 +54,7 @@ export function UpdaterProvider({ children }: { children: ReactNode }) {
     checking.current = true;
     setStatus("checking");
     try {
-      const update = await checkForUpdate();
+      const update = await service.check();
       setAvailable(update);
       setStatus(update ? "available" : "idle");
     } catch (error) {
@@ -44,7 +63,7 @@ export function UpdaterProvider({ children }: { children: ReactNode }) {
     } finally {
       checking.current = false;
     }
-  }, []);
+  }, [service]);
 
   const install = useCallback(async () => {
     const update = latestAvailable.current;
@@ -52,17 +71,22 @@ export function UpdaterProvider({ children }: { children: ReactNode }) {
     installing.current = true;
     setStatus("downloading");
     setProgress(0);
+    let tally = NO_DOWNLOAD;
     try {
-      await downloadAndInstall(update);
+      await service.downloadAndInstall(update, (message) => {
+        tally = tallyDownload(tally, message);
+        setProgress(tally.percent);
+        if (tally.finished) setStatus("installing");
+      });
       setProgress(100);
       setStatus("installing");
-      await restartApp();
+      await service.restart();
     } catch (error) {
       console.warn("[updater] update install failed", error);
       setStatus("error");
       installing.current = false;
     }
-  }, []);
+  }, [service]);
 
   const value = useMemo<UpdaterValue>(
     () => ({ status, available, progress, checkNow, install }),
