@@ -7,6 +7,7 @@ export declare const buildSettingDefaults: {
   VITE_TOVREN_SUPABASE_ANON_KEY: string;
   VITE_BUILTIN_PARTNER_ID: string;
   VITE_STAFFING_EXTRA_ORIGINS: string;
+  VITE_CLAUDE_CODE_INSTALL_URL: string;
 };
 export type BuildSettings = typeof buildSettingDefaults;
 export declare function resolveBuildSettings(

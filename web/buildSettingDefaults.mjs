@@ -17,6 +17,8 @@ export const buildSettingDefaults = {
   // project reference + the hosted domain): exact origins separated by spaces. A release build
   // sets it empty, so only the hosted form passes.
   VITE_STAFFING_EXTRA_ORIGINS: "http://127.0.0.1:54350",
+  // Where the Preferences page sends users who want to run on their own Claude plan.
+  VITE_CLAUDE_CODE_INSTALL_URL: "https://docs.anthropic.com/en/docs/claude-code/setup",
 };
 
 /** The port of an address, or its scheme's default port. */

@@ -9,6 +9,7 @@ interface ImportMetaEnv {
   readonly VITE_TOVREN_SUPABASE_ANON_KEY: string;
   readonly VITE_BUILTIN_PARTNER_ID: string;
   readonly VITE_STAFFING_EXTRA_ORIGINS: string;
+  readonly VITE_CLAUDE_CODE_INSTALL_URL: string;
 }
 
 interface ImportMeta {

@@ -8,6 +8,7 @@ export const buildSettings = {
   tovrenAnonKey: import.meta.env.VITE_TOVREN_SUPABASE_ANON_KEY,
   builtInPartnerId: import.meta.env.VITE_BUILTIN_PARTNER_ID,
   staffingExtraOrigins: import.meta.env.VITE_STAFFING_EXTRA_ORIGINS,
+  claudeCodeInstallUrl: import.meta.env.VITE_CLAUDE_CODE_INSTALL_URL,
 } as const;
 
 /** The website's endpoint that e-mails sign-in and password-reset links. */

@@ -3,6 +3,7 @@
 
 import { useEffect } from "react";
 import { RecruiterPage } from "../../partner/RecruiterPage";
+import { SettingsPage } from "../settings/SettingsPage";
 import { PlaceholderPage } from "./PlaceholderPage";
 import { boardPlacement, resolveRoute, type PageId } from "./routeTable";
 import type { Navigate } from "../session/useSessionHistory";
@@ -21,7 +22,7 @@ export const PAGES: Record<Exclude<PageId, "matches">, RoutedPage> = {
   profile: placeholder("Profile"),
   documents: placeholder("Documents"),
   recruiter: RecruiterPage,
-  settings: placeholder("Preferences"),
+  settings: () => <SettingsPage />,
 };
 
 /** The matches board, which keeps its own state while a match detail page is open. */
