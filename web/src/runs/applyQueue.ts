@@ -4,6 +4,7 @@
 
 import { settingsKeys } from "../shell/settingsKeys";
 import { settingsStore, type SettingsStore } from "../shell/settingsStore";
+import { connectCloudQueue } from "./cloud/returnCloudJobs";
 import { canonicalPostingUrl } from "./canonicalPostingUrl";
 import { migrateLegacyQueues } from "./legacyQueues";
 import {
@@ -23,7 +24,7 @@ export interface QueueItem {
 
 export interface ReturnedItem {
   url: string;
-  jobId?: string;
+  jobId?: string | null;
   cloudFallback: CloudFallback;
 }
 
@@ -333,6 +334,9 @@ export type ApplyQueues = ReturnType<typeof createApplyQueues>;
 
 /** The queues of this page, shared by every screen for the app run. */
 export const applyQueues: ApplyQueues = createApplyQueues(settingsStore);
+
+// Cloud jobs that stopped come back into these queues.
+connectCloudQueue({ canonicalPostingUrl, returnFromCloud: applyQueues.returnFromCloud });
 
 export const {
   getQueue,

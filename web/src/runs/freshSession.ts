@@ -37,11 +37,24 @@ const secondsLeft = (session: Session, now: number) =>
     ? Number.POSITIVE_INFINITY
     : session.expires_at - Math.floor(now / 1000);
 
+/** What is logged when the session could not be refreshed or read. */
+export interface FreshSessionLogTexts {
+  refreshFailed: string;
+  unavailable: string;
+}
+
+const MAIN_LOG_TEXTS: FreshSessionLogTexts = {
+  refreshFailed:
+    "[pelbrook] could not refresh the session before dispatch; using the current token:",
+  unavailable: "[pelbrook] session unavailable before dispatch:",
+};
+
 export async function freshSession(
   auth: Auth,
   keepAboveSeconds: number,
   fallbackAboveSeconds = 60,
   now: () => number = Date.now,
+  logTexts: FreshSessionLogTexts = MAIN_LOG_TEXTS,
 ): Promise<FreshSession | null> {
   let current: Session | null = null;
   try {
@@ -55,13 +68,10 @@ export async function freshSession(
   } catch (failure) {
     const message = failure instanceof Error ? failure.message : String(failure);
     if (current && secondsLeft(current, now()) > fallbackAboveSeconds) {
-      console.warn(
-        "[pelbrook] could not refresh the session before dispatch; using the current token:",
-        message,
-      );
+      console.warn(logTexts.refreshFailed, message);
       return { session: current, source: "current-after-refresh-failure" };
     }
-    console.warn("[pelbrook] session unavailable before dispatch:", message);
+    console.warn(logTexts.unavailable, message);
     return null;
   }
 }
