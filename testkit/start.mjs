@@ -2,17 +2,21 @@
 // Starts the backend, website and cloud server stand-ins and prints, as one
 // JSON line on standard output, their addresses, the publishable key and the
 // demo accounts; then runs until stopped.
-//   node start.mjs [--backend-port N] [--site-port N] [--cloud-port N] [--empty]
+//   node start.mjs [--backend-port N] [--site-port N] [--cloud-port N]
+//                  [--logo-extract-port N] [--favicon-port N] [--empty]
 import { parseArgs } from 'node:util';
 import { startBackend } from './backend/index.js';
 import { startSite } from './site/index.js';
 import { startCloud } from './cloud/index.js';
+import { startLogoServices } from './logos/index.js';
 
 const { values } = parseArgs({
   options: {
     'backend-port': { type: 'string', default: process.env.TESTKIT_BACKEND_PORT ?? '0' },
     'site-port': { type: 'string', default: process.env.TESTKIT_SITE_PORT ?? '0' },
     'cloud-port': { type: 'string', default: process.env.TESTKIT_CLOUD_PORT ?? '0' },
+    'logo-extract-port': { type: 'string', default: process.env.TESTKIT_LOGO_EXTRACT_PORT ?? '0' },
+    'favicon-port': { type: 'string', default: process.env.TESTKIT_FAVICON_PORT ?? '0' },
     empty: { type: 'boolean', default: false },
   },
 });
@@ -20,11 +24,20 @@ const { values } = parseArgs({
 const backend = await startBackend({ port: Number(values['backend-port']), seed: !values.empty });
 const site = await startSite({ port: Number(values['site-port']), backend });
 const cloud = await startCloud({ port: Number(values['cloud-port']), backend });
+// Logos only decorate the board: when another copy of the stand-ins holds these
+// ports (parallel test runs), this one takes free ports instead of failing.
+const logos = await startLogoServices({ extractPort: Number(values['logo-extract-port']), faviconPort: Number(values['favicon-port']) })
+  .catch((error) => {
+    if (error?.code !== 'EADDRINUSE') throw error;
+    process.stderr.write('[testkit] logo service ports in use; the logo stand-ins take free ports\n');
+    return startLogoServices();
+  });
 
 process.stdout.write(`${JSON.stringify({
   backend: { url: backend.url, anonKey: backend.anonKey },
   site: { url: site.url, signInEndpoint: `${site.url}/api/auth/desktop`, lastLink: `${site.url}/__test/last-link?email=` },
   cloud: { url: cloud.url, faults: `${cloud.url}/__test/faults` },
+  logos: { extraction: logos.extractionUrl, favicon: logos.faviconUrl },
   accounts: backend.accounts.map(({ email, password, role }) => ({ email, password, role })),
 })}\n`);
 
@@ -32,6 +45,7 @@ let stopping = false;
 async function stop() {
   if (stopping) return;
   stopping = true;
+  await logos.stop();
   await cloud.stop();
   await site.stop();
   await backend.stop();

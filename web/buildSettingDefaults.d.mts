@@ -8,6 +8,8 @@ export declare const buildSettingDefaults: {
   VITE_BUILTIN_PARTNER_ID: string;
   VITE_STAFFING_EXTRA_ORIGINS: string;
   VITE_CLAUDE_CODE_INSTALL_URL: string;
+  VITE_LOGO_EXTRACT_ORIGIN: string;
+  VITE_FAVICON_ORIGIN: string;
 };
 export type BuildSettings = typeof buildSettingDefaults;
 export declare function resolveBuildSettings(

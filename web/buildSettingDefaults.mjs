@@ -19,6 +19,9 @@ export const buildSettingDefaults = {
   VITE_STAFFING_EXTRA_ORIGINS: "http://127.0.0.1:54350",
   // Where the Preferences page sends users who want to run on their own Claude plan.
   VITE_CLAUDE_CODE_INSTALL_URL: "https://docs.anthropic.com/en/docs/claude-code/setup",
+  // The job-posting extraction service and the favicon service that company logos come from.
+  VITE_LOGO_EXTRACT_ORIGIN: "http://127.0.0.1:54360",
+  VITE_FAVICON_ORIGIN: "http://127.0.0.1:54361",
 };
 
 /** The port of an address, or its scheme's default port. */

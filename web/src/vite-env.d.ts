@@ -10,6 +10,8 @@ interface ImportMetaEnv {
   readonly VITE_BUILTIN_PARTNER_ID: string;
   readonly VITE_STAFFING_EXTRA_ORIGINS: string;
   readonly VITE_CLAUDE_CODE_INSTALL_URL: string;
+  readonly VITE_LOGO_EXTRACT_ORIGIN: string;
+  readonly VITE_FAVICON_ORIGIN: string;
 }
 
 interface ImportMeta {

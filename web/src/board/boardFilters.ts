@@ -1,7 +1,9 @@
 // The board's filter set: options, defaults, cleaning of stored values and the edits of the
 // location picks. Pure data; the store and the screens live elsewhere.
 
-import { ALL_ATS_KINDS } from "./boardAtsVocabulary";
+import { ATS_KINDS } from "./atsKinds";
+
+const ALL_ATS_KINDS: readonly string[] = ATS_KINDS.map((kind) => kind.value);
 
 export const REMOTE_OPTIONS = ["Remote", "Hybrid", "On-site"] as const;
 export const LEVEL_OPTIONS = ["Entry", "Mid-Level", "Senior", "Lead", "Executive"] as const;

@@ -2,11 +2,11 @@
 // application site are still missing. The unlock strip, the job cards' lock notes and the
 // queue's baseline check share these rules.
 
-import { AUTO_KINDS } from "./boardAtsVocabulary";
+import { AUTO_ATS_KINDS } from "./atsKinds";
 
 /** The vendors the worker applies on by itself; company sites are not one system. */
-export type SupportedSystem = Exclude<(typeof AUTO_KINDS)[number], "custom">;
-export const SUPPORTED_SYSTEMS: readonly SupportedSystem[] = AUTO_KINDS.filter(
+export type SupportedSystem = Exclude<(typeof AUTO_ATS_KINDS)[number], "custom">;
+export const SUPPORTED_SYSTEMS: readonly SupportedSystem[] = AUTO_ATS_KINDS.filter(
   (kind): kind is SupportedSystem => kind !== "custom",
 );
 

@@ -9,6 +9,8 @@ export const buildSettings = {
   builtInPartnerId: import.meta.env.VITE_BUILTIN_PARTNER_ID,
   staffingExtraOrigins: import.meta.env.VITE_STAFFING_EXTRA_ORIGINS,
   claudeCodeInstallUrl: import.meta.env.VITE_CLAUDE_CODE_INSTALL_URL,
+  logoExtractionOrigin: import.meta.env.VITE_LOGO_EXTRACT_ORIGIN,
+  faviconOrigin: import.meta.env.VITE_FAVICON_ORIGIN,
 } as const;
 
 /** The website's endpoint that e-mails sign-in and password-reset links. */

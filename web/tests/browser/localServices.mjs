@@ -23,6 +23,10 @@ export function startLocalServices() {
       portOf("VITE_SITE_ORIGIN"),
       "--cloud-port",
       portOf("VITE_CLOUD_ORIGIN"),
+      "--logo-extract-port",
+      portOf("VITE_LOGO_EXTRACT_ORIGIN"),
+      "--favicon-port",
+      portOf("VITE_FAVICON_ORIGIN"),
     ],
     { stdio: ["ignore", "pipe", "inherit"] },
   );

@@ -3,6 +3,7 @@
 // changes or the operator switches.
 
 import { useCallback, useEffect } from "react";
+import { clearAppliedCache } from "../../board/appliedSet";
 import type { Session } from "@supabase/supabase-js";
 import { useLocation } from "wouter";
 import { shellMode } from "../../partner/accountMode";
@@ -82,6 +83,8 @@ export function AppShell({ session }: { session: Session }) {
     direct && frame === "direct" && homeFlags.desktop && effective !== null,
   );
 
+  // Applied-elsewhere sets belong to the user who read them.
+  useEffect(() => clearAppliedCache, [userId]);
   useRememberSignIn();
   useLegacyQueueNotice(candidate.reconciled);
   useSignInMark(userId, direct && account.hasProfile === true);
