@@ -10,6 +10,8 @@ import { createBackendClient, type BackendClient } from "../../src/shell/backend
 export interface LocalBackend {
   url: string;
   anonKey: string;
+  /** The cloud server stand-in started beside the backend. */
+  cloudUrl: string;
   accounts: Array<{ email: string; password: string; role: string }>;
   stop(): Promise<void>;
 }
@@ -35,9 +37,15 @@ export function startLocalBackend(): Promise<LocalBackend> {
     lines.once("line", (line) => {
       const started = JSON.parse(line) as {
         backend: { url: string; anonKey: string };
+        cloud: { url: string };
         accounts: LocalBackend["accounts"];
       };
-      resolveStart({ ...started.backend, accounts: started.accounts, stop });
+      resolveStart({
+        ...started.backend,
+        cloudUrl: started.cloud.url,
+        accounts: started.accounts,
+        stop,
+      });
     });
     child.once("exit", (code) =>
       reject(new Error(`the backend stand-in exited (${code}) before it started`)),
@@ -101,5 +109,6 @@ export function useLocalBackend() {
   return {
     available,
     signedIn: (email: string) => signInAs(backend!, email, clients),
+    cloudUrl: () => backend!.cloudUrl,
   };
 }

@@ -4,6 +4,7 @@
 import { useEffect } from "react";
 import { RecruiterPage } from "../../partner/RecruiterPage";
 import { SettingsPage } from "../settings/SettingsPage";
+import { HistoryPage } from "../../runs/history/HistoryPage";
 import { PlaceholderPage } from "./PlaceholderPage";
 import { boardPlacement, resolveRoute, type PageId } from "./routeTable";
 import type { Navigate } from "../session/useSessionHistory";
@@ -18,7 +19,7 @@ const placeholder =
 export const PAGES: Record<Exclude<PageId, "matches">, RoutedPage> = {
   "match-detail": placeholder("Match"),
   queue: placeholder("Applying to"),
-  history: placeholder("Recent work"),
+  history: HistoryPage,
   profile: placeholder("Profile"),
   documents: placeholder("Documents"),
   recruiter: RecruiterPage,

@@ -1,0 +1,111 @@
+import { act, fireEvent, render, screen, within } from "@testing-library/react";
+import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import { installFakeHost, type FakeHost } from "../../shell/hostFake";
+import { ToastProvider } from "../../shell/kit";
+import type { RunSummary } from "../bridgeTypes";
+import { runSummary } from "../testing/runSummary";
+
+const OPERATOR = "99999999-9999-4999-8999-999999999999";
+
+// The backend as the page sees it: signed in, no rows linked, no live changes.
+vi.mock("../../shell/backendClient", () => {
+  const rows = { data: [], error: null };
+  const query: Record<string, unknown> = {};
+  for (const name of ["select", "eq", "not", "order", "limit", "gt", "in"])
+    query[name] = () => query;
+  query.then = (resolve: (value: unknown) => unknown) => Promise.resolve(rows).then(resolve);
+  const channel = { on: () => channel, subscribe: () => channel };
+  return {
+    backendClient: {
+      auth: {
+        getSession: async () => ({ data: { session: { user: { id: OPERATOR } } }, error: null }),
+      },
+      from: () => query,
+      rpc: async () => ({ data: null, error: null }),
+      channel: () => channel,
+      removeChannel: () => undefined,
+    },
+  };
+});
+
+const { HistoryPage } = await import("./HistoryPage");
+
+let host: FakeHost;
+afterEach(() => host.uninstall());
+
+const run = (i: number, result: unknown): RunSummary =>
+  runSummary({
+    run_dir: `/data/runs/run-${i}`,
+    result,
+    mtime_ms: Date.now() - i * 1000,
+    job: { title: `Role ${i}`, company: "Acme", location: null },
+  });
+
+async function show(runs: RunSummary[]) {
+  host = installFakeHost({ runs });
+  render(
+    <ToastProvider>
+      <HistoryPage />
+    </ToastProvider>,
+  );
+  await screen.findByText(/Only runs linked to this candidate are shown/);
+  await act(async () => {
+    await new Promise((r) => setTimeout(r, 0));
+  });
+}
+
+describe("HistoryPage", () => {
+  beforeEach(() => vi.spyOn(console, "warn").mockImplementation(() => undefined));
+
+  it("with no runs: the empty title, no figures, a disabled search and the empty state", async () => {
+    await show([]);
+    expect(await screen.findByText("Nothing yet.")).toBeTruthy();
+    expect(screen.queryByText(/this week/)).toBeNull();
+    expect((screen.getByLabelText(/Search recent work/) as HTMLInputElement).disabled).toBe(true);
+    expect(screen.getByText("Nothing applied yet")).toBeTruthy();
+    expect(host.callsOf("list_runs")).toEqual([
+      { operatorUserId: OPERATOR, candidateUserId: OPERATOR, localRunIds: [] },
+    ]);
+  });
+
+  it("shows 120 runs 50 at a time", async () => {
+    await show(Array.from({ length: 120 }, (_, i) => run(i, { result_code: "APPLIED" })));
+    expect(await screen.findByText("120 applications.")).toBeTruthy();
+    expect(document.querySelectorAll(".history-row")).toHaveLength(50);
+    fireEvent.click(screen.getByRole("button", { name: "Show 50 more (70 left)" }));
+    expect(document.querySelectorAll(".history-row")).toHaveLength(100);
+    fireEvent.click(screen.getByRole("button", { name: "Show the last 20" }));
+    expect(document.querySelectorAll(".history-row")).toHaveLength(120);
+    expect(screen.queryByRole("button", { name: /^Show / })).toBeNull();
+  });
+
+  it("a search without matches under Failed explains the filter; clearing it returns the bucket on page 1", async () => {
+    await show([run(1, { result_code: "FAILED" }), run(2, { result_code: "APPLIED" }), run(3, {})]);
+    fireEvent.click(screen.getByRole("button", { name: /^Failed/ }));
+    expect(document.querySelectorAll(".history-row")).toHaveLength(2);
+    const search = screen.getByLabelText(/Search recent work/);
+    fireEvent.change(search, { target: { value: "  nowhere " } });
+    expect(screen.getByText('No runs match "nowhere"')).toBeTruthy();
+    expect(
+      screen.getByText("Nothing in this filter matches. Try All, or a shorter search."),
+    ).toBeTruthy();
+    fireEvent.keyDown(search, { key: "Escape" });
+    expect((search as HTMLInputElement).value).toBe("");
+    expect(document.querySelectorAll(".history-row")).toHaveLength(2);
+  });
+
+  it("opens the screenshots folder, else the run folder with a note", async () => {
+    await show([run(1, { result_code: "APPLIED" })]);
+    host.handle("open_path", (payload: { path: string }) => {
+      if (payload.path.endsWith("/screenshots")) throw "No such file or directory";
+      return null;
+    });
+    const row = document.querySelector(".history-row") as HTMLElement;
+    fireEvent.click(within(row).getByRole("button", { name: "Open screenshots" }));
+    expect(await screen.findByText("No screenshots")).toBeTruthy();
+    expect(host.callsOf("open_path")).toEqual([
+      { path: "/data/runs/run-1/screenshots" },
+      { path: "/data/runs/run-1" },
+    ]);
+  });
+});

@@ -1,0 +1,106 @@
+// Loads the run list of the active candidate: the run ids the backend links to the candidate,
+// then list_runs. Only the newest load may change what is shown.
+import { useCallback, useEffect, useRef, useState } from "react";
+import { backendClient } from "../../shell/backendClient";
+import { formatBackendError } from "../../shell/formatBackendError";
+import { HOST_UNAVAILABLE, hostErrorText } from "../../shell/host";
+import { currentScope, type CandidateScope } from "../../partner/candidateScope";
+import { appDataDir, listRuns } from "../nativeBridge";
+import type { RunSummary } from "../bridgeTypes";
+import { linkedRunIds } from "./runFacts";
+
+export const SIGN_IN_FOR_HISTORY = "Sign in to view candidate history.";
+export const UNLINKED_NOTE =
+  "Local history could not be linked to this candidate. Reconnect and refresh to retry. Cloud files remain available.";
+
+export interface RunHistory {
+  runs: RunSummary[];
+  loading: boolean;
+  error: string | null;
+  note: string | null;
+  dataDir: string | null;
+  scope: CandidateScope | null;
+  operator: string | null;
+  /** Counts finished loads, so that the page can return to its first page. */
+  loads: number;
+  reload: () => void;
+}
+
+export function useRunHistory(): RunHistory {
+  const [runs, setRuns] = useState<RunSummary[]>([]);
+  const [loading, setLoading] = useState(true);
+  const [error, setError] = useState<string | null>(null);
+  const [note, setNote] = useState<string | null>(null);
+  const [dataDir, setDataDir] = useState<string | null>(null);
+  const [scope, setScope] = useState<CandidateScope | null>(null);
+  const [operator, setOperator] = useState<string | null>(null);
+  const [loads, setLoads] = useState(0);
+  const generation = useRef(0);
+  const scopeOnce = useRef<Promise<CandidateScope | null> | null>(null);
+
+  const load = useCallback(async () => {
+    const mine = ++generation.current;
+    const current = () => generation.current === mine;
+    setLoading(true);
+    setError(null);
+    setNote(null);
+    try {
+      setDataDir(await appDataDir());
+      scopeOnce.current ??= currentScope().catch(() => null);
+      const [readScope, user] = await Promise.all([
+        scopeOnce.current,
+        backendClient.auth.getSession().then(
+          ({ data }) => data.session?.user.id ?? null,
+          () => null,
+        ),
+      ]);
+      if (current()) {
+        setScope(readScope);
+        setOperator(user);
+      }
+      if (!user || !readScope) {
+        if (current()) {
+          setRuns([]);
+          setError(SIGN_IN_FOR_HISTORY);
+        }
+        return;
+      }
+      let ids: string[] = [];
+      let unlinked: string | null = null;
+      try {
+        ids = await linkedRunIds(backendClient, readScope);
+      } catch {
+        unlinked = UNLINKED_NOTE;
+      }
+      const listed = await listRuns({
+        operatorUserId: user,
+        candidateUserId: readScope.userId,
+        localRunIds: ids,
+      });
+      if (!current()) return;
+      setRuns(Array.isArray(listed) ? listed : []);
+      setNote(unlinked);
+      setLoads((n) => n + 1);
+    } catch (failure) {
+      if (!current()) return;
+      if (hostErrorText(failure) === HOST_UNAVAILABLE) {
+        console.warn("[history] the desktop host is not available; no runs to list");
+        setRuns([]);
+        return;
+      }
+      setRuns([]);
+      setError(formatBackendError(failure));
+    } finally {
+      if (current()) setLoading(false);
+    }
+  }, []);
+
+  useEffect(() => {
+    void load();
+    return () => {
+      generation.current += 1;
+    };
+  }, [load]);
+
+  return { runs, loading, error, note, dataDir, scope, operator, loads, reload: () => void load() };
+}
