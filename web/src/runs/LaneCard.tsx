@@ -1,0 +1,202 @@
+// One lane of the queue page: what it applies to, how far it got, what it does now, its clock,
+// cost or outcome, and its actions. A slot without a lane is a plain idle box.
+
+import { useEffect, useRef, useState, type KeyboardEvent, type SyntheticEvent } from "react";
+import { motion } from "framer-motion";
+import { Cloud, FileText, FolderOpen, X } from "lucide-react";
+import { Avatar } from "../board/Avatar";
+import { useCostVisibility } from "../partner/costVisibility";
+import { Badge, Button, cx, Meter, type BadgeTone } from "../shell/kit";
+import { laneOutcome } from "./laneOutcome";
+import { formatElapsed, laneStageStrip, laneStatusLine } from "./laneTexts";
+import { isFinishedStatus, type LaneState } from "./laneTypes";
+import { hostLabel, type JobFacts } from "./jobFacts";
+
+export interface LaneCardProps {
+  lane?: LaneState | null;
+  laneIndex: number;
+  job?: JobFacts | null;
+  open?: boolean;
+  onOpen?: () => void;
+  onOpenFolder?: () => void;
+  onCancel?: () => void;
+}
+
+/** The clock: live lanes tick every second; a finished lane shows its run's duration. */
+function useLaneClock(lane: LaneState): string {
+  const live = !isFinishedStatus(lane.status);
+  const [now, setNow] = useState(() => Date.now());
+  useEffect(() => {
+    if (!live) return;
+    setNow(Date.now());
+    const timer = setInterval(() => setNow(Date.now()), 1_000);
+    return () => clearInterval(timer);
+  }, [live]);
+  const duration = lane.result?.duration_ms;
+  if (!live && typeof duration === "number" && Number.isFinite(duration)) {
+    return formatElapsed(0, duration);
+  }
+  return formatElapsed(lane.startedAt, now);
+}
+
+const stopHere = (event: SyntheticEvent) => event.stopPropagation();
+
+function LaneFoot({ lane, showCosts }: { lane: LaneState; showCosts: boolean }) {
+  const outcome = isFinishedStatus(lane.status) ? laneOutcome(lane) : undefined;
+  if (outcome) {
+    return (
+      <Badge
+        outcome={outcome.outcome}
+        detail={outcome.detail && { ...outcome.detail, tone: outcome.detail.tone as BadgeTone }}
+      />
+    );
+  }
+  const coverage = lane.docs.coverage;
+  if (typeof coverage === "number" && Number.isFinite(coverage)) {
+    return <Meter size="sm" value={coverage / 100} display={`${coverage}%`} tone="accent" />;
+  }
+  if (showCosts && lane.source !== "cloud") {
+    return (
+      <motion.span
+        key={lane.cost}
+        className="lane-cost"
+        initial={{ scale: 1.12 }}
+        animate={{ scale: 1 }}
+        transition={{ duration: 0.4 }}
+      >
+        ${lane.cost.toFixed(4)}
+      </motion.span>
+    );
+  }
+  return null;
+}
+
+function LiveLaneCard({
+  lane,
+  laneIndex,
+  job,
+  open,
+  onOpen,
+  onOpenFolder,
+  onCancel,
+}: LaneCardProps & { lane: LaneState }) {
+  const showCosts = useCostVisibility();
+  const clock = useLaneClock(lane);
+  const [armed, setArmed] = useState(false);
+  const runRef = useRef(lane.clientRunId);
+  if (runRef.current !== lane.clientRunId) {
+    runRef.current = lane.clientRunId;
+    if (armed) setArmed(false);
+  }
+  const cloud = lane.source === "cloud";
+  const host = hostLabel(lane.url);
+  const company = job?.company || host;
+  const status = laneStatusLine(lane, showCosts);
+  const cancellable = !isFinishedStatus(lane.status) && lane.status !== "cancelling";
+  const onKeyDown = (event: KeyboardEvent) => {
+    if (event.target !== event.currentTarget) return;
+    if (event.key === "Enter" || event.key === " ") {
+      event.preventDefault();
+      onOpen?.();
+    }
+  };
+  return (
+    <div
+      className={cx("lane-card", "is-live", open && "is-open")}
+      role="button"
+      tabIndex={0}
+      aria-label={`Lane ${laneIndex + 1}: ${job?.title || host}`}
+      onClick={() => onOpen?.()}
+      onKeyDown={onKeyDown}
+    >
+      <div className="lane-head">
+        {cloud ? (
+          <span className="lane-chip is-cloud" title="Running on the cloud server">
+            <Cloud size={12} aria-hidden="true" /> Cloud
+          </span>
+        ) : (
+          <span className="lane-chip">{laneIndex + 1}</span>
+        )}
+        <Avatar company={company} size="sm" src={job?.logo ?? null} />
+        <div className="lane-titles">
+          <div className="lane-role" title={job?.title || lane.url}>
+            {job?.title || host}
+          </div>
+          <div className="lane-company">{job?.company || lane.url}</div>
+        </div>
+        <span className="lane-clock">{clock}</span>
+      </div>
+      <ol className="lane-rail" aria-hidden="true">
+        {laneStageStrip(lane).map((chip) => (
+          <li key={chip.label} className={cx("lane-stop", `is-${chip.state}`)}>
+            <span className="lane-stop-dot" />
+            {chip.label}
+          </li>
+        ))}
+      </ol>
+      {(status !== "" || lane.toolCount > 0) && (
+        <div className="lane-status">
+          <span className="lane-status-text">{status}</span>
+          {lane.toolCount > 0 && <span className="lane-tools">{lane.toolCount} tools</span>}
+        </div>
+      )}
+      <div className="lane-foot">
+        <LaneFoot lane={lane} showCosts={showCosts} />
+      </div>
+      <div className="lane-actions" onClick={stopHere} onKeyDown={stopHere}>
+        {lane.docs.resumePdf && (
+          <Button
+            size="sm"
+            variant="ghost"
+            title="Documents"
+            iconLeft={<FileText size={13} />}
+            onClick={() => onOpen?.()}
+          >
+            Open documents
+          </Button>
+        )}
+        {lane.runDir && onOpenFolder && (
+          <Button
+            size="sm"
+            variant="ghost"
+            title="Run folder"
+            iconLeft={<FolderOpen size={13} />}
+            onClick={onOpenFolder}
+          >
+            Open run folder
+          </Button>
+        )}
+        {cancellable && onCancel && (
+          <Button
+            size="sm"
+            variant={armed ? "danger" : "ghost"}
+            title={armed ? "Really cancel this lane" : "Cancel this lane"}
+            iconLeft={<X size={13} />}
+            onClick={() => {
+              if (!armed) {
+                setArmed(true);
+                return;
+              }
+              setArmed(false);
+              onCancel();
+            }}
+          >
+            {armed ? "Confirm cancel" : "Cancel this lane"}
+          </Button>
+        )}
+      </div>
+    </div>
+  );
+}
+
+export function LaneCard(props: LaneCardProps) {
+  const n = props.laneIndex + 1;
+  if (!props.lane) {
+    return (
+      <div className="lane-card is-idle" aria-label={`Lane ${n}, idle`}>
+        lane {n} · idle
+      </div>
+    );
+  }
+  return <LiveLaneCard {...props} lane={props.lane} />;
+}

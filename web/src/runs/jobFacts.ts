@@ -1,0 +1,86 @@
+// Title, company and logo of the postings a page shows, read from the jobs table by their
+// application or source link. Links without facts are shown by their host name.
+
+import { useEffect, useMemo, useState } from "react";
+import { backendClient, type BackendClient } from "../shell/backendClient";
+
+export interface JobFacts {
+  title: string | null;
+  company: string | null;
+  logo: string | null;
+}
+
+/** The link's host without a leading "www.", or the link itself when it does not parse. */
+export function hostLabel(url: string): string {
+  try {
+    return new URL(url).hostname.replace(/^www\./, "") || url;
+  } catch {
+    return url;
+  }
+}
+
+interface JobRow {
+  title?: unknown;
+  company?: unknown;
+  company_logo_url?: unknown;
+  application_url?: unknown;
+  source_url?: unknown;
+}
+
+const textOrNull = (value: unknown) => (typeof value === "string" && value !== "" ? value : null);
+
+export async function readJobFacts(
+  urls: readonly string[],
+  client: Pick<BackendClient, "from"> = backendClient,
+): Promise<Map<string, JobFacts>> {
+  const facts = new Map<string, JobFacts>();
+  if (urls.length === 0) return facts;
+  const read = (column: "application_url" | "source_url") =>
+    client
+      .from("jobs")
+      .select(`title, company, company_logo_url, ${column}`)
+      .in(column, [...urls])
+      .then(
+        ({ data }) => (Array.isArray(data) ? (data as JobRow[]) : []),
+        () => [] as JobRow[],
+      );
+  const [byApplication, bySource] = await Promise.all([
+    read("application_url"),
+    read("source_url"),
+  ]);
+  const take = (rows: JobRow[], column: "application_url" | "source_url") => {
+    for (const row of rows) {
+      const url = row[column];
+      if (typeof url !== "string" || facts.has(url)) continue;
+      facts.set(url, {
+        title: textOrNull(row.title),
+        company: textOrNull(row.company),
+        logo: textOrNull(row.company_logo_url),
+      });
+    }
+  };
+  take(byApplication, "application_url");
+  take(bySource, "source_url");
+  return facts;
+}
+
+/** Facts for every link on the page; re-read when the set of links changes. */
+export function useJobFacts(urls: readonly string[]): Map<string, JobFacts> {
+  const key = useMemo(() => JSON.stringify([...new Set(urls)].sort()), [urls]);
+  const [facts, setFacts] = useState<Map<string, JobFacts>>(() => new Map());
+  useEffect(() => {
+    const list = JSON.parse(key) as string[];
+    if (list.length === 0) {
+      setFacts(new Map());
+      return;
+    }
+    let live = true;
+    void readJobFacts(list).then((found) => {
+      if (live) setFacts(found);
+    });
+    return () => {
+      live = false;
+    };
+  }, [key]);
+  return facts;
+}
