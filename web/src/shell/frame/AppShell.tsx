@@ -33,6 +33,7 @@ import { useSignInMark } from "../tour/useSignInMark";
 import { useWalkthrough } from "../tour/useWalkthrough";
 import { OrphanScreen, WaitingView, waitingState } from "./AccountStates";
 import { useBuiltInConnector } from "./builtInConnector";
+import { CloudSyncIndicator } from "../../runs/cloud/CloudSyncIndicator";
 import { LiveStatusView } from "./LiveStatusView";
 import { currentTab, visibleTabs } from "./navTabs";
 import { RoutedPages } from "./RoutedPages";
@@ -170,6 +171,7 @@ export function AppShell({ session }: { session: Session }) {
             {showsRecruiterPill(operator, connector.email, kind.kind) && (
               <RecruiterPill email={connector.email!} />
             )}
+            <CloudSyncIndicator operator={userId} onOpen={() => navigate("/queue")} />
             <LiveStatusView status={liveStatus} />
             <WorkerStatusView status={worker} />
             <HelpMenu
