@@ -2,10 +2,11 @@
 // the signed-in frame, switching candidates, sign-out and sign-in links.
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import type { Browser, Page } from "playwright-core";
-import { baseUrl, launchBrowser, screenshotPath } from "./browser";
-import { addFakeHost, fakeSavedSettings } from "./fakeHostInit";
+import { launchBrowser, screenshotPath } from "./browser";
+import { fakeSavedSettings } from "./fakeHostInit";
 import type { FakeHostOptions } from "../../src/shell/hostFake";
 import { demoAccount, lastEmailedLink, localServices } from "./services";
+import { openPage as openIn, pathOf, settled, signIn, skipTourIfShown } from "./signedInPage";
 
 const CANDIDATE = "jordan.lee@pelbrook.test";
 const RECRUITER = "sam.rivera@northwind.test";
@@ -18,24 +19,8 @@ afterAll(async () => {
   await browser?.close();
 });
 
-async function openPage(
-  path: string,
-  options: FakeHostOptions = {},
-  appearance?: "light" | "dark",
-): Promise<Page> {
-  const page = await browser.newPage({ viewport: { width: 1280, height: 820 } });
-  if (appearance) {
-    await page.addInitScript(
-      (value) => localStorage.setItem("pelbrook.appearance", value),
-      appearance,
-    );
-  }
-  await addFakeHost(page, options);
-  await page.goto(`${baseUrl()}${path}`);
-  return page;
-}
-
-const pathOf = (page: Page) => new URL(page.url()).pathname;
+const openPage = (path: string, options: FakeHostOptions = {}, appearance?: "light" | "dark") =>
+  openIn(browser, path, options, appearance);
 
 /** The sign-in screen's entrance has finished: stage and form are fully shown. */
 const entered = (page: Page) =>
@@ -52,24 +37,6 @@ const entered = (page: Page) =>
       ),
     )
     .toBe(true);
-
-/** Two animation frames, so what was just drawn is on screen. */
-const settled = (page: Page) =>
-  page.evaluate(
-    () => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done))),
-  );
-
-async function signIn(page: Page, email: string, password = demoAccount(email).password) {
-  await page.getByLabel("Email").fill(email);
-  await page.getByLabel("Password").fill(password);
-  await page.getByRole("button", { name: "Continue" }).click();
-}
-
-async function skipTourIfShown(page: Page) {
-  const tour = page.locator(".tour-card");
-  if (await tour.isVisible()) await tour.getByRole("button", { name: "Skip" }).click();
-  await expect.poll(() => tour.count()).toBe(0);
-}
 
 describe("start and sign-in", () => {
   it("a cold start on any path lands on /signin, in both themes", async () => {

@@ -5,6 +5,7 @@ import { useEffect } from "react";
 import { RecruiterPage } from "../../partner/RecruiterPage";
 import { SettingsPage } from "../settings/SettingsPage";
 import { HistoryPage } from "../../runs/history/HistoryPage";
+import { ProfilePage } from "../../profile/ProfilePage";
 import { PlaceholderPage } from "./PlaceholderPage";
 import { boardPlacement, resolveRoute, type PageId } from "./routeTable";
 import type { Navigate } from "../session/useSessionHistory";
@@ -20,7 +21,7 @@ export const PAGES: Record<Exclude<PageId, "matches">, RoutedPage> = {
   "match-detail": placeholder("Match"),
   queue: placeholder("Applying to"),
   history: HistoryPage,
-  profile: placeholder("Profile"),
+  profile: () => <ProfilePage />,
   documents: placeholder("Documents"),
   recruiter: RecruiterPage,
   settings: () => <SettingsPage />,

@@ -1,0 +1,119 @@
+// The profile page against the local backend: a candidate edits, sees the revision and restores
+// a section; an operator edits a candidate and sees the page follow at once.
+import { afterAll, beforeAll, describe, expect, it } from "vitest";
+import type { Browser, Page } from "playwright-core";
+import { launchBrowser, screenshotPath } from "./browser";
+import { openPage, pathOf, settled, signIn, skipTourIfShown } from "./signedInPage";
+
+const CANDIDATE = "jordan.lee@pelbrook.test";
+const RECRUITER = "sam.rivera@northwind.test";
+
+let browser: Browser;
+beforeAll(async () => {
+  browser = await launchBrowser();
+});
+afterAll(async () => {
+  await browser?.close();
+});
+
+async function profileOf(email: string, appearance?: "light" | "dark"): Promise<Page> {
+  const page = await openPage(browser, "/signin", {}, appearance);
+  await signIn(page, email);
+  await expect.poll(() => pathOf(page)).toBe("/");
+  // A candidate's first sign-in on this device brings the tour up shortly after.
+  await page
+    .locator(".tour-card")
+    .waitFor({ timeout: 3000 })
+    .catch(() => undefined);
+  await skipTourIfShown(page);
+  await page.getByRole("tab", { name: "Profile" }).click();
+  await expect.poll(() => pathOf(page)).toBe("/profile");
+  await expect.poll(() => page.locator(".profile-name").count()).toBe(1);
+  return page;
+}
+
+describe("the profile page", () => {
+  it("a candidate edits a section, sees the revision and restores it", async () => {
+    const page = await profileOf(CANDIDATE);
+    await expect.poll(() => page.locator(".completeness-pill").textContent()).toMatch(/% ready/);
+
+    const phoneBefore = await page
+      .locator(".profile-identity-row .text-muted")
+      .first()
+      .textContent();
+    await page.getByRole("button", { name: "Edit personal information" }).click();
+    const drawer = page.getByRole("dialog", { name: "Personal information" });
+    await drawer.getByLabel("Phone").fill("+1 512 555 0177");
+    await drawer.getByLabel("Age", { exact: true }).fill("13");
+    await expect
+      .poll(() =>
+        drawer.getByText("Enter a whole number from 14 to 100, or leave it blank.").count(),
+      )
+      .toBeGreaterThan(0);
+    expect(await drawer.getByRole("button", { name: "Save changes" }).isDisabled()).toBe(true);
+    await drawer.getByLabel("Age", { exact: true }).fill("31");
+    await drawer.getByRole("button", { name: "Save changes" }).click();
+    await expect.poll(() => drawer.count()).toBe(0);
+    await expect
+      .poll(() => page.locator(".profile-identity-row").textContent())
+      .toContain("+1 512 555 0177");
+    await expect.poll(() => page.getByText(/Edited just now by You/).count()).toBeGreaterThan(0);
+
+    await page.getByRole("button", { name: "Revision history" }).click();
+    const history = page.getByRole("dialog", { name: "Revision history" });
+    await expect.poll(() => history.locator(".rev-item").count()).toBeGreaterThan(1);
+    const newest = history.locator(".rev-item").first();
+    expect(await newest.textContent()).toContain("Edited Contact");
+    // The revision before the edit still holds the old phone: restore its contact section.
+    const older = history.locator(".rev-item").nth(1);
+    await older.locator(".rev-head").click();
+    await older.getByRole("button", { name: "Compare with current" }).click();
+    await settled(page);
+    await page.screenshot({ path: screenshotPath("profile-history") });
+    const contact = older.locator(".rev-diff", { hasText: "Contact" });
+    await contact.getByRole("button", { name: "Restore" }).click();
+    const confirm = page.getByRole("dialog", { name: /Restore from revision/ });
+    expect(await confirm.textContent()).toContain("Contact includes the email address.");
+    await confirm.getByRole("button", { name: "Restore" }).click();
+    await expect.poll(() => confirm.count()).toBe(0);
+    await expect
+      .poll(() => history.locator(".rev-item").first().textContent())
+      .toContain("Restored Contact");
+    await page.keyboard.press("Escape");
+    await expect
+      .poll(() => page.locator(".profile-identity-row").textContent())
+      .toContain(phoneBefore!.split(" · ").pop()!);
+    await page.close();
+  });
+
+  it("an operator edits a candidate's skills and the page follows at once", async () => {
+    const page = await profileOf(RECRUITER);
+    expect(await page.locator(".profile-banner").textContent()).toContain("Editing on behalf of");
+    await page.getByRole("button", { name: "Edit certifications" }).click();
+    const drawer = page.getByRole("dialog", { name: "Certifications" });
+    await drawer.getByPlaceholder("e.g. AWS Certified Data Engineer").fill("CPA, Series 7");
+    await drawer.getByRole("button", { name: "Add" }).click();
+    await drawer.getByRole("button", { name: "Save changes" }).click();
+    await expect.poll(() => drawer.count()).toBe(0);
+    const card = page.locator(".section", { hasText: "Certifications" }).last();
+    await expect.poll(() => card.textContent()).toContain("Series 7");
+    expect(await card.textContent()).toContain("2 recorded");
+    await page.close();
+  });
+
+  it("looks right in both themes, with two editors open", async () => {
+    for (const appearance of ["light", "dark"] as const) {
+      const page = await profileOf(CANDIDATE, appearance);
+      await settled(page);
+      await page.screenshot({ path: screenshotPath(`profile-${appearance}`), fullPage: true });
+      await page.getByRole("button", { name: "Edit personal information" }).click();
+      await settled(page);
+      await page.screenshot({ path: screenshotPath(`profile-personal-${appearance}`) });
+      await page.keyboard.press("Escape");
+      await page.getByRole("button", { name: "Edit experience" }).click();
+      await settled(page);
+      await page.screenshot({ path: screenshotPath(`profile-experience-${appearance}`) });
+      await page.close();
+    }
+  });
+});
