@@ -243,11 +243,12 @@ describe("buildApplyArgs", () => {
 
 describe("partner logs", () => {
   const connection = {
-    partner_company_id: "p-2",
+    partnerCompanyId: "p-2",
+    kind: "staffing_os" as const,
     slug: "acme-staff",
     label: "Acme Staffing",
     url: "http://p.test",
-    anon_key: "pk",
+    anonKey: "pk",
   };
   const partnerAuth = (expiresIn: number) => ({
     getSession: async () => ({

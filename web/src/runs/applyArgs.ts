@@ -8,6 +8,8 @@ import type { CustomAtsSite } from "../board/atsKinds";
 import { backendClient, type BackendClient } from "../shell/backendClient";
 import { buildSettings } from "../shell/buildSettings";
 import { aiRelayUrl } from "../shell/hostedBackend";
+import type { StaffingConnection } from "../partner/staffing";
+import { tovrenClient } from "../partner/tovrenClient";
 import { isPlainObject, readPreferences, type Preferences } from "../shell/preferences";
 import { runtimeConfig, type RuntimeConfig } from "../shell/runtimeConfig";
 import { settingsStore, type SettingsStore } from "../shell/settingsStore";
@@ -18,6 +20,8 @@ import { tileLaneWindow } from "./tileLaneWindow";
 import { isUuid } from "./uuid";
 
 export const SIGN_IN_AGAIN = "Sign in again to keep applying";
+
+export type { StaffingConnection };
 
 export type TovrenSkipReason =
   | "not-tovren-candidate"
@@ -45,15 +49,6 @@ export interface ApplyArgsBuild {
 
 export type CandidatePartner =
   { kind: "partner"; partnerCompanyId: string } | { kind: "none" } | { kind: "unknown" };
-
-/** An operator's connection to a partner staffing platform. */
-export interface StaffingConnection {
-  partner_company_id: string;
-  slug: string;
-  label: string;
-  url: string;
-  anon_key: string;
-}
 
 type Auth = Pick<BackendClient["auth"], "getSession" | "refreshSession">;
 
@@ -85,6 +80,20 @@ export const NO_BUILT_IN_PARTNER: BuiltInPartner = {
   hasSession: async () => false,
 };
 
+/** The compiled-in connector, when this build has one and names the partner's company. */
+function builtInPartner(): BuiltInPartner {
+  const client = tovrenClient;
+  const companyId = buildSettings.builtInPartnerId?.trim() || null;
+  if (!client || !companyId) return NO_BUILT_IN_PARTNER;
+  return {
+    companyId,
+    url: buildSettings.tovrenUrl,
+    anonKey: buildSettings.tovrenAnonKey,
+    auth: client.auth,
+    hasSession: async () => (await client.auth.getSession()).data.session !== null,
+  };
+}
+
 /** What a build reads from the page; the tests hand in their own. */
 export interface ApplyArgsEnv {
   store: SettingsStore;
@@ -106,7 +115,7 @@ export const defaultApplyArgsEnv = (): ApplyArgsEnv => ({
   customSites: () => loadCustomAtsSites(),
   appDataDir,
   backend: { url: buildSettings.backendUrl, anonKey: buildSettings.backendAnonKey },
-  builtInPartner: NO_BUILT_IN_PARTNER,
+  builtInPartner: builtInPartner(),
   screen: () => ({ width: window.screen.availWidth, height: window.screen.availHeight }),
   now: Date.now,
   uuid: () => crypto.randomUUID().toLowerCase(),
@@ -242,7 +251,7 @@ async function attachPartnerLog(
   if (partner.kind === "partner" && !isBuiltIn) {
     const companyId = partner.partnerCompanyId;
     const connection = await quietly(() => resolvers.resolveStaffingConnection(companyId), null);
-    if (connection && connection.partner_company_id === companyId) {
+    if (connection && connection.partnerCompanyId === companyId) {
       const externalId = await quietly(() => resolvers.resolveExternalId(candidate), null);
       const skip = (reason: StaffingSkip["reason"]) => {
         build.tovrenSkipReason = "not-tovren-candidate";
@@ -264,7 +273,7 @@ async function attachPartnerLog(
         connector: connection.slug,
         label: connection.label,
         url: connection.url,
-        anon_key: connection.anon_key,
+        anon_key: connection.anonKey,
         access_token: session.access_token,
         client_id: (externalId as string).trim(),
         team_member_id: session.user.id,

@@ -196,6 +196,8 @@ export function createApplyQueues(store: SettingsStore) {
   function takeNext(
     candidate: string,
     accept?: (entry: QueueEntry) => boolean,
+    /** Runs with the taken entry before the queue is written, e.g. to note it durably first. */
+    beforeWrite?: (entry: QueueEntry) => Promise<void>,
   ): Promise<QueueEntry | undefined> {
     if (noCandidate(candidate)) return Promise.resolve(undefined);
     return withQueueLock(candidate, async () => {
@@ -206,6 +208,7 @@ export function createApplyQueues(store: SettingsStore) {
       );
       if (index < 0) return undefined;
       const [taken] = entries.splice(index, 1);
+      if (beforeWrite) await beforeWrite(copyEntry(taken!));
       await persist(candidate);
       return copyEntry(taken!);
     });

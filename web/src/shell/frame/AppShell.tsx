@@ -19,6 +19,7 @@ import { useBook } from "../../partner/useBook";
 import { useBookLive } from "../../partner/useBookLive";
 import { useReconciledCandidate } from "../../partner/useReconciledCandidate";
 import { useLegacyQueueNotice } from "../../runs/useLegacyQueueNotice";
+import { useInterruptedLaneRecovery } from "../../runs/useLaneRunner";
 import { backendClient } from "../backendClient";
 import { siteAddress } from "../buildSettings";
 import { noDragRegion } from "../dragRegion";
@@ -88,6 +89,7 @@ export function AppShell({ session }: { session: Session }) {
   useEffect(() => clearAppliedCache, [userId]);
   useRememberSignIn();
   useLegacyQueueNotice(candidate.reconciled);
+  useInterruptedLaneRecovery(candidate.reconciled);
   useSignInMark(userId, direct && account.hasProfile === true);
 
   useEffect(() => {

@@ -1,0 +1,39 @@
+// The lane runner's state for a screen. While mounted it follows worker events (the
+// subscription, made once per page, is never ended) and flushes both outboxes now and every
+// minute.
+
+import { useEffect, useSyncExternalStore } from "react";
+import { laneRunner, type LaneRunner } from "./laneRunner";
+import type { LaneRunnerState } from "./laneRunnerTypes";
+import { flushRunSyncOutbox } from "./runSync";
+import { runTelemetry } from "./runTelemetry";
+
+export const OUTBOX_FLUSH_MS = 60_000;
+
+const flushBoth = () => {
+  void runTelemetry.flush();
+  void flushRunSyncOutbox().catch(() => undefined);
+};
+
+export function useLaneRunner(
+  runner: LaneRunner = laneRunner,
+  flush: () => void = flushBoth,
+): LaneRunnerState {
+  useEffect(() => {
+    void runner.ensureSubscribed();
+    flush();
+    const timer = setInterval(flush, OUTBOX_FLUSH_MS);
+    return () => clearInterval(timer);
+  }, [runner, flush]);
+  return useSyncExternalStore(runner.subscribe, runner.getState);
+}
+
+/** Settles, once per page, the lanes an earlier run of the program left behind. */
+export function useInterruptedLaneRecovery(
+  signedIn: boolean,
+  runner: LaneRunner = laneRunner,
+): void {
+  useEffect(() => {
+    if (signedIn) void runner.recoverInterrupted();
+  }, [signedIn, runner]);
+}
