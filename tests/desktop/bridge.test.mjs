@@ -6,7 +6,7 @@ import assert from 'node:assert/strict';
 import { mkdtempSync, mkdirSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
-import { DesktopSession, invokeScript } from './webdriver.mjs';
+import { DesktopSession, invokeScript, pageCallFunction } from './webdriver.mjs';
 import { programPath } from './paths.mjs';
 
 const home = mkdtempSync(join(tmpdir(), 'pelbrook-bridge-'));
@@ -19,6 +19,15 @@ const env = {
 };
 let session;
 const invoke = async (cmd, payload = {}) => session.executeAsync(invokeScript, [cmd, payload]);
+// The member names of a reply's object (or of its record at `index`), read inside the page: the
+// driver's own transport does not keep member order.
+const replyKeys = (cmd, payload, index = null) =>
+  session.executeAsync(
+    `const [cmd, payload, index, done] = arguments;
+     ${pageCallFunction}
+     pageCall(cmd, payload).then((value) => done(Object.keys(index === null ? value : value[index])));`,
+    [cmd, payload, index],
+  );
 
 before(async () => {
   session = await DesktopSession.start({ binary: programPath, env });
@@ -43,6 +52,8 @@ test('the first request starts the worker and its reply reaches the page', async
   assert.equal(diagnostics.ok, true);
   assert.equal(diagnostics.value.mode, 'dev-repo');
   assert.equal(diagnostics.value.last_error, null);
+  // The page parses the host's text itself, so members keep the order the host wrote.
+  assert.deepEqual(await replyKeys('bridge_diagnostics', {}), ['mode', 'command', 'cwd', 'node_exists', 'bridge_exists', 'last_error']);
 });
 
 test('a worker error reaches the page as the error text', async () => {
@@ -79,6 +90,15 @@ test('an application run sends its events and leaves a run folder that list_runs
   assert.ok(run, JSON.stringify(runs.value));
   assert.ok(run.result, 'the run carries its result');
   assert.ok(run.resume_pdf?.endsWith('tailored-resume.pdf'));
+  const query = {
+    operatorUserId: '0b6f3c1d-2e4a-4f5b-8c7d-9e0f1a2b3c4d',
+    candidateUserId: '0b6f3c1d-2e4a-4f5b-8c7d-9e0f1a2b3c4d',
+    localRunIds: [clientRunId],
+  };
+  assert.deepEqual(await replyKeys('list_runs', query, 0), [
+    'run_dir', 'name', 'result', 'mtime_ms', 'job', 'resume_pdf', 'cover_letter_pdf',
+    'cloud_run_id', 'cloud_status', 'cloud_stage', 'server_run_id',
+  ]);
 });
 
 test('shutdown stops the worker and the next request starts a new one', async () => {

@@ -7,7 +7,7 @@ import { createHash } from 'node:crypto';
 import { mkdtempSync, readFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
-import { DesktopSession, invokeScript } from './webdriver.mjs';
+import { DesktopSession, invokeScript, pageCallFunction } from './webdriver.mjs';
 import { programPath } from './paths.mjs';
 
 const home = mkdtempSync(join(tmpdir(), 'pelbrook-cloud-'));
@@ -37,7 +37,8 @@ test('an artifact sent as byte values is stored whole and found again by its dig
   const saved = await session.executeAsync(
     `const [payload, seed, length, done] = arguments;
      payload.bytes = Array.from({ length }, (_, i) => (i * seed) % 256);
-     window.webkit.messageHandlers.pelbrook.postMessage({ cmd: 'save_cloud_artifact', payload })
+     ${pageCallFunction}
+     pageCall('save_cloud_artifact', payload)
        .then((value) => done({ ok: true, value }), (e) => done({ ok: false, error: String(e && e.message || e) }));`,
     [artifact, 31, content.length],
   );

@@ -103,6 +103,16 @@ export class DesktopSession {
     await this.call('POST', `/element/${id}/value`, { text });
   }
 
+  // Later scripts run in the frame of the <iframe> the selector finds, until `switchToParent`.
+  async switchToFrame(css) {
+    const id = await this.findElement(css);
+    await this.call('POST', '/frame', { id: { 'element-6066-11e4-a52e-4f735466cecf': id } });
+  }
+
+  async switchToParent() {
+    await this.call('POST', '/frame/parent', {});
+  }
+
   async click(css) {
     const id = await this.findElement(css);
     await this.call('POST', `/element/${id}/click`, {});
@@ -121,10 +131,29 @@ export class DesktopSession {
   }
 }
 
-// Calls a host command from the page and reports how its promise settled.
+// Calls a host command from the page, through the host's channel as the page's host module does
+// (byte arrays among the payload's members travel as bytes), and reports how the call settled.
+export const pageCallFunction = `
+  function pageCall(cmd, payload) {
+    return new Promise((resolve, reject) => {
+      const members = [];
+      let rest = payload;
+      if (payload && typeof payload === 'object' && !Array.isArray(payload)) {
+        rest = {};
+        for (const [key, value] of Object.entries(payload)) {
+          if (value instanceof Uint8Array) members.push(key, value);
+          else rest[key] = value;
+        }
+      }
+      window.__pelbrookChannel(cmd, JSON.stringify(rest) ?? 'null', members, (ok, text) =>
+        ok ? resolve(JSON.parse(text)) : reject(text));
+    });
+  }
+`;
 export const invokeScript = `
   const [cmd, payload, done] = arguments;
-  window.webkit.messageHandlers.pelbrook.postMessage({ cmd, payload }).then(
+  ${pageCallFunction}
+  pageCall(cmd, payload).then(
     (value) => done({ ok: true, value }),
     (error) => done({ ok: false, error: typeof error === 'string' ? error : String(error && error.message), kind: typeof error }),
   );

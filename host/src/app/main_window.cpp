@@ -1,6 +1,7 @@
 #include "app/main_window.hpp"
 
 #include "app/app_scheme.hpp"
+#include "app/channel/page_calls.hpp"
 #include "app/navigation_policy.hpp"
 #include "app/startup_probe.hpp"
 #include "platform/open_uri.hpp"
@@ -9,13 +10,21 @@ namespace pelbrook {
 namespace {
 
 gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type, gpointer) {
-  if (type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE) return FALSE;
+  if (type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE) {
+    auto* response = WEBKIT_RESPONSE_POLICY_DECISION(decision);
+    if (!webkit_response_policy_decision_is_main_frame_main_resource(response)) return FALSE;
+    const char* uri = webkit_uri_request_get_uri(webkit_response_policy_decision_get_request(response));
+    if (judge_navigation(uri ? uri : "", NavigationStep::main_frame_response) == NavigationVerdict::load) return FALSE;
+    webkit_policy_decision_ignore(decision);  // "load-failed" follows and applies the outside-link rule
+    return TRUE;
+  }
   auto* navigation = WEBKIT_NAVIGATION_POLICY_DECISION(decision);
   WebKitNavigationAction* action = webkit_navigation_policy_decision_get_navigation_action(navigation);
   WebKitURIRequest* request = webkit_navigation_action_get_request(action);
   const char* uri = webkit_uri_request_get_uri(request);
-  const bool new_window = type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION;
-  switch (judge_navigation(uri ? uri : "", new_window)) {
+  const NavigationStep step =
+      type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION ? NavigationStep::new_window : NavigationStep::action;
+  switch (judge_navigation(uri ? uri : "", step, webkit_navigation_action_is_user_gesture(action))) {
     case NavigationVerdict::load:
       webkit_policy_decision_use(decision);
       break;
@@ -27,6 +36,15 @@ gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKit
       webkit_policy_decision_ignore(decision);
       break;
   }
+  return TRUE;
+}
+
+// Only the main frame's loads fail here. One that tried to leave the
+// program's page shows no error page: the page stays, and a web, mail or
+// telephone address goes to the system's default program.
+gboolean on_load_failed(WebKitWebView*, WebKitLoadEvent, gchar* uri, GError*, gpointer) {
+  if (!uri || judge_navigation(uri, NavigationStep::main_frame_response) == NavigationVerdict::load) return FALSE;
+  if (open_after_stopped_navigation(uri)) (void)open_uri_with_default_handler(uri);
   return TRUE;
 }
 
@@ -60,6 +78,7 @@ MainWindow create_main_window(const AppDefinition& definition, const std::option
                               bool automation) {
   MainWindow main;
   main.context = create_context(storage_dir);
+  load_page_extension(main.context);
   register_app_scheme(main.context, *definition.frontend);
   webkit_web_context_set_automation_allowed(main.context, automation);
 
@@ -70,6 +89,7 @@ MainWindow create_main_window(const AppDefinition& definition, const std::option
   webkit_settings_set_enable_javascript(settings, TRUE);
   webkit_settings_set_javascript_can_open_windows_automatically(settings, FALSE);
   g_signal_connect(main.view, "decide-policy", G_CALLBACK(on_decide_policy), nullptr);
+  g_signal_connect(main.view, "load-failed", G_CALLBACK(on_load_failed), nullptr);
   attach_startup_probe(main.view);
   if (automation) g_signal_connect(main.context, "automation-started", G_CALLBACK(on_automation_started), main.view);
 

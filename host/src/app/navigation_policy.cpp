@@ -3,12 +3,32 @@
 #include "app/shell_pattern.hpp"
 
 namespace pelbrook {
+namespace {
 
-NavigationVerdict judge_navigation(std::string_view uri, bool wants_new_window) {
-  const bool own_page = uri.starts_with("app://localhost/") || uri == "app://localhost" || uri == "about:blank";
-  if (own_page && !wants_new_window) return NavigationVerdict::load;
-  if (matches_shell_open_pattern(uri)) return NavigationVerdict::open_externally;
+bool own_page(std::string_view uri) {
+  return uri.starts_with("app://localhost/") || uri == "app://localhost" || uri == "about:blank";
+}
+
+bool may_embed(std::string_view uri) { return uri.starts_with("asset://localhost/") || uri.starts_with("https://"); }
+
+}  // namespace
+
+NavigationVerdict judge_navigation(std::string_view uri, NavigationStep step, bool user_gesture) {
+  switch (step) {
+    case NavigationStep::new_window:
+      return matches_shell_open_pattern(uri) ? NavigationVerdict::open_externally : NavigationVerdict::refuse;
+    case NavigationStep::main_frame_response:
+      return own_page(uri) ? NavigationVerdict::load : NavigationVerdict::refuse;
+    case NavigationStep::action:
+      if (own_page(uri) || may_embed(uri)) return NavigationVerdict::load;
+      // Anything else is no frame's to load: a link the user followed leaves
+      // the program by the outside-link rule, a scripted one goes nowhere.
+      if (user_gesture && matches_shell_open_pattern(uri)) return NavigationVerdict::open_externally;
+      return NavigationVerdict::refuse;
+  }
   return NavigationVerdict::refuse;
 }
+
+bool open_after_stopped_navigation(std::string_view uri) { return !own_page(uri) && matches_shell_open_pattern(uri); }
 
 }  // namespace pelbrook

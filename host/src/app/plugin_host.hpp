@@ -13,6 +13,7 @@ struct PluginCall {
   std::string name;
   Payload payload;
   std::string window_label;
+  bool local_page = false;  // from the program's own page, in the main frame
   std::unique_ptr<Reply> reply;
 };
 

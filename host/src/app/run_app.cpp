@@ -2,19 +2,20 @@
 
 #include <sys/prctl.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <thread>
 
 #include "app/asset_scheme.hpp"
 #include "app/call_router.hpp"
+#include "app/channel/channel_server.hpp"
+#include "app/channel/page_calls.hpp"
 #include "app/definition_thread.hpp"
 #include "app/fatal.hpp"
+#include "app/loop_probe.hpp"
 #include "app/main_window.hpp"
 #include "app/page_events.hpp"
 #include "app/plugins/make_plugin_host.hpp"
-#include "app/webkit_ipc.hpp"
+#include "app/ui_thread.hpp"
 #include "bridge/bridge_handle.hpp"
 #include "commands/native_commands.hpp"
 #include "platform/folders.hpp"
@@ -35,8 +36,9 @@ bool automation_allowed() {
 }  // namespace
 
 void run_app() {
-  const unsigned cores = std::max(2u, std::thread::hardware_concurrency());
-  Runtime runtime(cores, 8);
+  // Tasks are short coroutines that mostly wait; two threads keep up with
+  // them, and fewer idle threads means fewer wake-ups per hop.
+  Runtime runtime(2, 8);
 
   auto state = std::make_shared<ManagedState>();
   // One bridge state for the whole process, created before any command can run.
@@ -70,11 +72,17 @@ void run_app() {
 
   std::unique_ptr<PluginHost> plugins = make_plugin_host(definition, window, app, instance.instance.get());
   CallRouter router(dispatcher, *plugins, app, state);
-  install_page_calls(window.content, router);
-  g_signal_connect(window.window, "destroy", G_CALLBACK(gtk_main_quit), nullptr);
+  install_page_calls(window.view, router);
+  g_signal_connect(window.window, "destroy", G_CALLBACK(+[](GtkWidget*, gpointer) {
+                     close_ui_queue();
+                     gtk_main_quit();
+                   }),
+                   nullptr);
 
   show_main_window(definition, window);
+  attach_loop_probe();
   gtk_main();
+  stop_page_channels();
   runtime.shutdown();
 }
 

@@ -57,18 +57,26 @@ class Runtime {
 
 template <class Job>
 asio::awaitable<std::expected<std::invoke_result_t<Job&>, std::string>> Runtime::spawn_blocking(Job job) {
-  using Value = std::invoke_result_t<Job&>;
+  using Outcome = std::expected<std::invoke_result_t<Job&>, std::string>;
   const unsigned long long number = next_job_.fetch_add(1);
-  std::expected<Value, std::string> outcome = std::unexpected(concat("task ", number, " was cancelled"));
-  co_await asio::post(blocking(), asio::use_awaitable);
-  try {
-    outcome = job();
-  } catch (const std::exception& error) {
-    outcome = std::unexpected(concat("task ", number, " panicked with message ", Json(error.what()).dump()));
-  } catch (...) {
-    outcome = std::unexpected(concat("task ", number, " panicked"));
-  }
-  co_await asio::post(tasks(), asio::use_awaitable);
+  // The job runs as a task of the blocking pool; its outcome comes back to
+  // this coroutine on the task pool. (Posting to the blocking executor with
+  // use_awaitable would resume right here, on the task pool.)
+  auto run = [number, job = std::move(job)]() mutable -> asio::awaitable<Outcome> {
+    Outcome outcome = std::unexpected(concat("task ", number, " was cancelled"));
+    try {
+      outcome = job();
+    } catch (const std::exception& error) {
+      outcome = std::unexpected(concat("task ", number, " panicked with message ", Json(error.what()).dump()));
+    } catch (...) {
+      outcome = std::unexpected(concat("task ", number, " panicked"));
+    }
+    co_return outcome;
+  };
+  // Named locals: g++ 12 destroys temporaries of a co_await expression twice.
+  auto pool = blocking();
+  auto pending = asio::co_spawn(pool, std::move(run), asio::use_awaitable);
+  Outcome outcome = co_await std::move(pending);
   co_return outcome;
 }
 

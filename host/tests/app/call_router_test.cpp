@@ -29,10 +29,10 @@ TEST(CallRouter, SendsPluginCommandsToThePluginsAndAnswersUnknownNames) {
   app->runtime = &runtime;
   CallRouter router(dispatcher, plugins, app, std::make_shared<ManagedState>());
 
-  const auto call = [&](std::string name) {
+  const auto call = [&](std::string name, CallSource source = {true}) {
     std::promise<Answer> promise;
     auto future = promise.get_future();
-    router.route(std::move(name), Json::object(), std::make_unique<RecordingReply>(std::move(promise)));
+    router.route(source, std::move(name), Json::object(), std::make_unique<RecordingReply>(std::move(promise)));
     return future.get();
   };
   ::setenv("XDG_DATA_HOME", "/tmp/pelbrook-router", 1);
@@ -42,6 +42,15 @@ TEST(CallRouter, SendsPluginCommandsToThePluginsAndAnswersUnknownNames) {
   const Answer unknown = call("plugin_store|get");
   EXPECT_FALSE(unknown.ok);
   EXPECT_EQ(unknown.text, "command plugin_store|get not found");
+  EXPECT_EQ(plugins.seen.size(), 1u);
+
+  // Any other frame or origin: the gate's text, and no command of either kind runs.
+  for (const char* name : {"plugin:store|get", "app_data_dir", "no_such_command"}) {
+    const Answer refused = call(name, {false});
+    EXPECT_FALSE(refused.ok) << name;
+    EXPECT_EQ(refused.text, std::string("Command ") + name + " not allowed by ACL");
+    EXPECT_EQ(refused.replies, 1);
+  }
   EXPECT_EQ(plugins.seen.size(), 1u);
 }
 

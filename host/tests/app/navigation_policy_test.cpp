@@ -7,23 +7,41 @@
 namespace pelbrook {
 namespace {
 
-TEST(NavigationPolicy, OnlyTheOwnPageLoadsInTheWindow) {
+TEST(NavigationPolicy, FramesMayShowRunFilesAndPreviewsButOnlyTheOwnPageStaysOnTop) {
   using V = NavigationVerdict;
-  const std::tuple<const char*, bool, V> cases[] = {
-      {"app://localhost/", false, V::load},
-      {"app://localhost/jobs/1", false, V::load},
-      {"app://localhost/", true, V::refuse},  // no second window, ever
-      {"https://example.com/job", false, V::open_externally},
-      {"https://example.com/job", true, V::open_externally},
-      {"mailto:ana@example.com", true, V::open_externally},
-      {"tel:5551234", false, V::open_externally},
-      {"file:///etc/passwd", true, V::refuse},
-      {"app://evil.example/", false, V::refuse},
-      {"javascript:alert(1)", true, V::refuse},
+  using S = NavigationStep;
+  const std::tuple<const char*, S, bool, V> cases[] = {
+      {"app://localhost/", S::action, false, V::load},
+      {"app://localhost/jobs/1", S::action, false, V::load},
+      // Embedded run documents and signed previews load in their frame ...
+      {"asset://localhost/%2Fhome%2Fana%2Frun.pdf", S::action, false, V::load},
+      {"https://cloud.example/preview?sig=1", S::action, false, V::load},
+      // ... and in the main frame they are stopped once their document arrives.
+      {"asset://localhost/%2Fhome%2Fana%2Frun.pdf", S::main_frame_response, false, V::refuse},
+      {"https://cloud.example/preview?sig=1", S::main_frame_response, false, V::refuse},
+      {"app://localhost/", S::main_frame_response, false, V::load},
+      // Nothing else loads in any frame; followed links leave by the outside-link rule.
+      {"http://example.com/job", S::action, true, V::open_externally},
+      {"http://example.com/job", S::action, false, V::refuse},
+      {"mailto:ana@example.com", S::action, true, V::open_externally},
+      {"file:///etc/passwd", S::action, true, V::refuse},
+      {"app://evil.example/", S::action, true, V::refuse},
+      {"javascript:alert(1)", S::action, true, V::refuse},
+      // New windows: never a second window of the program.
+      {"app://localhost/", S::new_window, true, V::refuse},
+      {"https://example.com/job", S::new_window, false, V::open_externally},
+      {"tel:5551234", S::new_window, true, V::open_externally},
+      {"asset://localhost/%2Ftmp%2Fx.pdf", S::new_window, true, V::refuse},
   };
-  for (const auto& [uri, new_window, verdict] : cases) {
-    EXPECT_EQ(judge_navigation(uri, new_window), verdict) << uri;
+  for (const auto& [uri, step, gesture, verdict] : cases) {
+    EXPECT_EQ(judge_navigation(uri, step, gesture), verdict) << uri << " step " << static_cast<int>(step);
   }
+}
+
+TEST(NavigationPolicy, AStoppedTopLevelNavigationLeavesByTheOutsideLinkRule) {
+  EXPECT_TRUE(open_after_stopped_navigation("https://example.com/job"));
+  EXPECT_FALSE(open_after_stopped_navigation("asset://localhost/%2Ftmp%2Fx.pdf"));
+  EXPECT_FALSE(open_after_stopped_navigation("app://localhost/"));
 }
 
 TEST(ShellPattern, AdmitsMailPhoneAndWebLinksOnly) {

@@ -112,10 +112,15 @@ TEST_F(GateTest, NativeCommandsGoToTheDispatcherAndNeverThroughTheGate) {
   Runtime runtime(2, 2);
   Dispatcher dispatcher(runtime, native_commands());
   std::atomic<int> gated{0};
-  GatedPluginHost plugins({}, {}, [&] {
-    ++gated;
-    return true;
-  });
+  struct CountingGate : PluginHost {
+    GatedPluginHost inner{{}, {}};
+    std::atomic<int>* seen;
+    void invoke(PluginCall call) override {
+      ++*seen;
+      inner.invoke(std::move(call));
+    }
+  } plugins;
+  plugins.seen = &gated;
   auto app = std::make_shared<AppHandle>();
   app->identifier = "com.pelbrook.desktop";
   app->window_label = "main";
@@ -124,7 +129,7 @@ TEST_F(GateTest, NativeCommandsGoToTheDispatcherAndNeverThroughTheGate) {
   const auto call = [&](std::string name) {
     std::promise<Answer> promise;
     auto answer = promise.get_future();
-    router.route(std::move(name), Json::object(), std::make_unique<RecordingReply>(std::move(promise)));
+    router.route({true}, std::move(name), Json::object(), std::make_unique<RecordingReply>(std::move(promise)));
     return answer.get();
   };
 

@@ -82,13 +82,13 @@ class PluginHarness {
   explicit PluginHarness(PluginCommands commands, bool local_page = true)
       : runtime_(2, 2),
         host_(std::move(commands),
-              {[](Job job) { job(); }, [this](Job job) { asio::post(runtime_.blocking(), std::move(job)); }},
-              [local_page] { return local_page; }) {}
+              {[](Job job) { job(); }, [this](Job job) { asio::post(runtime_.blocking(), std::move(job)); }}),
+        local_page_(local_page) {}
 
   Answer call(const std::string& name, Json payload = Json::object(), const std::string& window = "main") {
     std::promise<Answer> promise;
     auto answer = promise.get_future();
-    host_.invoke({name, std::move(payload), window, std::make_unique<RecordingReply>(std::move(promise))});
+    host_.invoke({name, std::move(payload), window, local_page_, std::make_unique<RecordingReply>(std::move(promise))});
     return answer.get();
   }
 
@@ -102,6 +102,7 @@ class PluginHarness {
  private:
   Runtime runtime_;
   GatedPluginHost host_;
+  bool local_page_;
 };
 
 }  // namespace pelbrook::testing

@@ -1,6 +1,8 @@
-// The one module that talks to the desktop host. The host registers a script message handler
-// "pelbrook" that answers {cmd, payload} with a promise, and pushes events by calling
-// window.__pelbrookDispatch(event, payload).
+// The one module that talks to the desktop host. Calls go through the host's own channel
+// (hostChannel.ts); where it is absent, through a script message handler "pelbrook" that answers
+// {cmd, payload} with a promise (the in-memory fake host offers that one). The host pushes events
+// by calling window.__pelbrookDispatch(event, payload).
+import { callThroughChannel, type PageChannel } from "./hostChannel";
 
 export type HostEventHandler<T = unknown> = (payload: T) => void;
 
@@ -12,6 +14,7 @@ declare global {
   interface Window {
     webkit?: { messageHandlers?: { pelbrook?: HostMessageHandler } };
     __pelbrookDispatch?: (event: string, payload: unknown) => void;
+    __pelbrookChannel?: PageChannel;
   }
 }
 
@@ -29,6 +32,8 @@ export function hostErrorText(failure: unknown): string {
  * plain string (never an Error object), so callers can match the host's fixed wording.
  */
 export async function invoke<T = unknown>(cmd: string, payload: unknown = {}): Promise<T> {
+  const channel = window.__pelbrookChannel;
+  if (channel) return callThroughChannel<T>(channel, cmd, payload);
   const handler = window.webkit?.messageHandlers?.pelbrook;
   if (!handler) throw HOST_UNAVAILABLE;
   try {

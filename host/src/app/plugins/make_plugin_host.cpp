@@ -79,12 +79,7 @@ std::unique_ptr<PluginHost> make_plugin_host(const AppDefinition& definition, Ma
 
   PluginThreads threads{run_on_ui,
                         [runtime = app->runtime](Job job) { asio::post(runtime->blocking(), std::move(job)); }};
-  WebKitWebView* view = window.view;
-  auto page_is_local = [view] {
-    const char* uri = webkit_web_view_get_uri(view);
-    return uri && std::string_view(uri).starts_with("app://localhost/");
-  };
-  return std::make_unique<GatedPluginHost>(std::move(commands), std::move(threads), std::move(page_is_local));
+  return std::make_unique<GatedPluginHost>(std::move(commands), std::move(threads));
 }
 
 }  // namespace pelbrook

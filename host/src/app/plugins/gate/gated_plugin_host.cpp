@@ -33,8 +33,7 @@ void run(const PluginBody& body, PluginCall& call) {
 
 }  // namespace
 
-GatedPluginHost::GatedPluginHost(PluginCommands commands, PluginThreads threads, std::function<bool()> page_is_local)
-    : threads_(std::move(threads)), page_is_local_(std::move(page_is_local)) {
+GatedPluginHost::GatedPluginHost(PluginCommands commands, PluginThreads threads) : threads_(std::move(threads)) {
   for (PluginCommand& command : commands) {
     const std::string key = command.key;
     commands_.insert_or_assign(key, std::move(command));
@@ -42,7 +41,7 @@ GatedPluginHost::GatedPluginHost(PluginCommands commands, PluginThreads threads,
 }
 
 void GatedPluginHost::invoke(PluginCall call) {
-  if (!is_granted(call.name, {call.window_label, page_is_local_()})) {
+  if (!is_granted(call.name, {call.window_label, call.local_page})) {
     call.reply->reject(not_allowed_by_acl_text(call.name));
     return;
   }

@@ -19,16 +19,13 @@ struct PluginThreads {
 
 class GatedPluginHost : public PluginHost {
  public:
-  // `page_is_local` tells, on the thread a call arrives on, whether the
-  // window shows the program's own front end.
-  GatedPluginHost(PluginCommands commands, PluginThreads threads, std::function<bool()> page_is_local);
+  GatedPluginHost(PluginCommands commands, PluginThreads threads);
 
   void invoke(PluginCall call) override;
 
  private:
   std::map<std::string, PluginCommand, std::less<>> commands_;
   PluginThreads threads_;
-  std::function<bool()> page_is_local_;
 };
 
 }  // namespace pelbrook

@@ -1,0 +1,39 @@
+#include "app/loop_probe.hpp"
+
+#include <glib.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace pelbrook {
+namespace {
+
+struct Probe {
+  gint64 last_tick = 0;
+  gint64 window_start = 0;
+  gint64 longest = 0;
+};
+
+gboolean tick(gpointer data) {
+  auto& probe = *static_cast<Probe*>(data);
+  const gint64 now = g_get_monotonic_time();
+  if (probe.last_tick != 0 && now - probe.last_tick > probe.longest) probe.longest = now - probe.last_tick;
+  probe.last_tick = now;
+  if (now - probe.window_start >= G_USEC_PER_SEC) {
+    std::fprintf(stderr, "loop-max-gap-ms %.1f\n", static_cast<double>(probe.longest) / 1000.0);
+    std::fflush(stderr);
+    probe.window_start = now;
+    probe.longest = 0;
+  }
+  return G_SOURCE_CONTINUE;
+}
+
+}  // namespace
+
+void attach_loop_probe() {
+  if (std::getenv("PELBROOK_LOOP_PROBE") == nullptr) return;
+  auto* probe = new Probe{0, g_get_monotonic_time(), 0};
+  g_timeout_add_full(G_PRIORITY_DEFAULT, 2, tick, probe, [](gpointer data) { delete static_cast<Probe*>(data); });
+}
+
+}  // namespace pelbrook

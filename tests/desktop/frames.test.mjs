@@ -1,0 +1,147 @@
+// Embedded frames in the real window: run files and previews show inside the
+// page, only the program's own page in the main frame may call the host, and
+// a top-level navigation away still leaves by the outside-link rule.
+import { test, before, after } from 'node:test';
+import assert from 'node:assert/strict';
+import { mkdtempSync, mkdirSync, writeFileSync } from 'node:fs';
+import { createServer } from 'node:net';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { DesktopSession, invokeScript } from './webdriver.mjs';
+import { programPath } from './paths.mjs';
+import { installRecordingHandler, waitUntil } from './recordingHandler.mjs';
+
+const home = mkdtempSync(join(tmpdir(), 'pelbrook-frames-'));
+const handler = installRecordingHandler(home);
+const runDir = join(home, 'data', 'com.pelbrook.desktop', 'runs', 'apply_example_1');
+mkdirSync(runDir, { recursive: true });
+const pdfPath = join(runDir, 'tailored-resume.pdf');
+writeFileSync(
+  pdfPath,
+  '%PDF-1.4\n1 0 obj<</Type/Catalog/Pages 2 0 R>>endobj 2 0 obj<</Type/Pages/Kids[3 0 R]/Count 1>>endobj ' +
+    '3 0 obj<</Type/Page/Parent 2 0 R/MediaBox[0 0 200 200]>>endobj\ntrailer<</Root 1 0 R>>\n%%EOF\n',
+);
+const assetUrl = (path) => `asset://localhost/${encodeURIComponent(path)}`;
+
+const env = { XDG_DATA_HOME: join(home, 'data'), XDG_STATE_HOME: join(home, 'state'), HOME: home, ...handler.env };
+let session;
+
+// An address on this machine where nothing answers.
+async function closedPort() {
+  return new Promise((resolve) => {
+    const server = createServer();
+    server.listen(0, '127.0.0.1', () => {
+      const { port } = server.address();
+      server.close(() => resolve(port));
+    });
+  });
+}
+
+async function addFrame(id, src) {
+  await session.execute(
+    `const frame = document.createElement('iframe');
+     frame.id = arguments[0];
+     frame.src = arguments[1];
+     document.body.appendChild(frame);`,
+    [id, src],
+  );
+}
+
+// The address of the document in the frame, once it is no longer the empty start document.
+async function frameAddress(id, timeoutMs = 10000) {
+  const deadline = Date.now() + timeoutMs;
+  let address = 'about:blank';
+  while (Date.now() < deadline) {
+    await session.switchToFrame(`#${id}`);
+    try {
+      address = await session.execute('return location.href');
+    } finally {
+      await session.switchToParent();
+    }
+    if (address !== 'about:blank') break;
+    await new Promise((r) => setTimeout(r, 100));
+  }
+  return address;
+}
+
+const callFromHere = `
+  const [cmd, done] = arguments;
+  window.__pelbrookChannel(cmd, '{}', [], (ok, text) => done({ ok, text }));
+`;
+
+before(async () => {
+  session = await DesktopSession.start({ binary: programPath, env });
+  await session.waitFor('return typeof window.__pelbrookDispatch === "function" && !!document.querySelector("#root *")');
+});
+
+after(async () => {
+  await session?.stop();
+});
+
+test('a run PDF shows in an embedded frame', async () => {
+  await addFrame('run-pdf', assetUrl(pdfPath));
+  assert.equal(await frameAddress('run-pdf'), assetUrl(pdfPath));
+  // The PDF viewer runs inside it.
+  await session.switchToFrame('#run-pdf');
+  try {
+    assert.ok(await session.execute('return !!document.querySelector("iframe, embed, canvas")'));
+  } finally {
+    await session.switchToParent();
+  }
+});
+
+test('an https frame loads in place and never reaches the system browser', async () => {
+  const src = `https://127.0.0.1:${await closedPort()}/preview?signature=abc`;
+  await addFrame('preview', src);
+  await new Promise((r) => setTimeout(r, 1500));
+  assert.deepEqual(handler.opened(), []);
+  assert.match(await session.execute('return location.href'), /^app:\/\/localhost\//);
+});
+
+test('a frame of another origin, or any frame but the main one, is refused every command', async () => {
+  // The run PDF's frame has the origin asset://localhost, and scripts run in it.
+  if (!(await session.execute('return !!document.getElementById("run-pdf")'))) await addFrame('run-pdf', assetUrl(pdfPath));
+  assert.equal(await frameAddress('run-pdf'), assetUrl(pdfPath));
+  await session.switchToFrame('#run-pdf');
+  try {
+    for (const cmd of ['app_data_dir', 'plugin:store|get']) {
+      const answer = await session.executeAsync(callFromHere, [cmd]);
+      assert.deepEqual(answer, { ok: false, text: `Command ${cmd} not allowed by ACL` });
+    }
+  } finally {
+    await session.switchToParent();
+  }
+  // An empty frame shares the page's origin, but it is not the main frame.
+  await session.execute(
+    `const frame = document.createElement('iframe');
+     frame.id = 'inline';
+     document.body.appendChild(frame);`,
+  );
+  await session.waitFor('return typeof document.getElementById("inline").contentWindow.__pelbrookChannel === "function"');
+  const inline = await session.executeAsync(
+    `const done = arguments[0];
+     document.getElementById('inline').contentWindow.__pelbrookChannel('app_data_dir', '{}', [], (ok, text) => done({ ok, text }));`,
+  );
+  assert.deepEqual(inline, { ok: false, text: 'Command app_data_dir not allowed by ACL' });
+  // The main frame keeps its commands.
+  const own = await session.executeAsync(invokeScript, ['app_data_dir', {}]);
+  assert.equal(own.ok, true, own.error);
+});
+
+test('the main frame leaving for an https address opens it outside and the page stays', async () => {
+  const before = await session.execute('return location.href');
+  const target = `https://127.0.0.1:${await closedPort()}/posting/7`;
+  await session.execute(
+    `const a = document.createElement('a');
+     a.id = 'same-tab-link';
+     a.href = arguments[0];
+     a.textContent = 'a link';
+     a.style.cssText = 'position:fixed;top:4px;left:4px;z-index:2147483647;padding:8px;background:#fff';
+     document.body.appendChild(a);`,
+    [target],
+  );
+  await session.click('#same-tab-link');
+  const opened = await waitUntil(() => handler.opened().includes(target));
+  assert.ok(opened, `handler got: ${JSON.stringify(handler.opened())}`);
+  assert.equal(await session.execute('return location.href'), before);
+});

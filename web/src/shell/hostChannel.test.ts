@@ -1,0 +1,59 @@
+import { afterEach, describe, expect, it } from "vitest";
+import { invoke } from "./host";
+import { encodeCallPayload, type PageChannel } from "./hostChannel";
+
+describe("encodeCallPayload", () => {
+  const bytes = new Uint8Array([0, 7, 255]);
+
+  it.each([
+    ["an object", { path: "/tmp/x", n: 1 }, '{"path":"/tmp/x","n":1}', []],
+    ["no payload", undefined, "null", []],
+    ["byte members beside text", { sha256: "ab", bytes }, '{"sha256":"ab"}', ["bytes", bytes]],
+    ["nested byte arrays as numbers", { a: { b: bytes } }, '{"a":{"b":[0,7,255]}}', []],
+    ["a top-level array", [bytes], "[[0,7,255]]", []],
+  ])("%s", (_name, payload, body, members) => {
+    expect(encodeCallPayload(payload)).toEqual({ body, members });
+  });
+
+  it("sends a byte array payload as the body itself", () => {
+    const buffer = bytes.buffer;
+    expect(encodeCallPayload(bytes)).toEqual({ body: bytes, members: [] });
+    expect(encodeCallPayload(buffer).body).toBe(buffer);
+  });
+});
+
+describe("invoke through the host's channel", () => {
+  afterEach(() => {
+    delete window.__pelbrookChannel;
+  });
+
+  function channelAnswering(answer: (cmd: string) => [boolean, string]): string[] {
+    const seen: string[] = [];
+    const channel: PageChannel = (cmd, body, _members, done) => {
+      seen.push(`${cmd} ${String(body)}`);
+      const [ok, text] = answer(cmd);
+      setTimeout(() => done(ok, text), 0);
+    };
+    window.__pelbrookChannel = channel;
+    return seen;
+  }
+
+  it("parses the reply text itself, so members keep the host's order", async () => {
+    const seen = channelAnswering(() => [true, '{"running":false,"pid":null,"alive":true}']);
+    const reply = await invoke<Record<string, unknown>>("bridge_diagnostics");
+    expect(Object.keys(reply)).toEqual(["running", "pid", "alive"]);
+    expect(seen).toEqual(["bridge_diagnostics {}"]);
+  });
+
+  it("rejects with the error text as a plain string", async () => {
+    channelAnswering(() => [false, "Command plugin:process|exit not allowed by ACL"]);
+    await expect(invoke("plugin:process|exit")).rejects.toBe(
+      "Command plugin:process|exit not allowed by ACL",
+    );
+  });
+
+  it("rejects a reply that is not JSON instead of leaving the call pending", async () => {
+    channelAnswering(() => [true, "{"]);
+    await expect(invoke("app_data_dir")).rejects.toEqual(expect.any(String));
+  });
+});
