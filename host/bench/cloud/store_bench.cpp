@@ -256,11 +256,36 @@ void bench_save(const fs::path& base, testing::CommandHarness& harness) {
   std::printf("  baseline: cp + sync of the copy          %8.1f ms\n", cp_sync_ms);
 }
 
+// For the page-level bench: the same heavy data folder under `xdg`, with the
+// local run ids the page sends in xdg/ids.json.
+void make_history(const fs::path& xdg) {
+  const Json ids = build_history(xdg / "com.pelbrook.desktop");
+  std::ofstream(xdg / "ids.json") << Json{
+      {"operatorUserId", kOwner},
+      {"candidateUserId", kCandidate},
+      {"localRunIds", ids}}.dump();
+}
+
+// The list_runs command in this process over `xdg`, warm: prints its median in ms.
+void time_list(const fs::path& xdg) {
+  ::setenv("XDG_DATA_HOME", xdg.c_str(), 1);
+  std::ifstream in(xdg / "ids.json");
+  const Json query = Json::parse(in);
+  testing::CommandHarness harness(bench_commands());
+  harness.call("list_runs", query);
+  std::printf("%.2f\n", median_ms(3, [&] { harness.call("list_runs", query); }));
+}
+
 }  // namespace
 
-// Runs both parts, or only the one named: store_bench [list|save]
+// Runs both parts, or only the one named: store_bench [list|save],
+// or for the page-level bench: store_bench make-history|time-list <folder>
 int main(int argc, char** argv) {
   const std::string only = argc > 1 ? argv[1] : "";
+  if ((only == "make-history" || only == "time-list") && argc > 2) {
+    only == "make-history" ? make_history(argv[2]) : time_list(argv[2]);
+    return 0;
+  }
   const char* tmp = std::getenv("TMPDIR");
   const fs::path base = fs::path(tmp && *tmp ? tmp : "/tmp") / ("pelbrook-store-bench-" + std::to_string(::getpid()));
   fs::remove_all(base);

@@ -11,7 +11,9 @@ namespace pelbrook {
 namespace {
 
 // As a network or FUSE file system may answer: never more than 7 bytes at a time.
-ssize_t short_read(int fd, void* buffer, std::size_t length) { return ::read(fd, buffer, std::min<std::size_t>(length, 7)); }
+ssize_t short_read(int fd, void* buffer, std::size_t length) {
+  return ::read(fd, buffer, std::min<std::size_t>(length, 7));
+}
 
 TEST(ReadRegularFile, ShortReadsAreNotTheEndOfTheFile) {
   char name[] = "/tmp/pelbrook-short-read-XXXXXX";

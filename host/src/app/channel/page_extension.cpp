@@ -48,7 +48,8 @@ PageChannel& page_channel() {
 bool write_all(int fd, std::vector<iovec> pieces) {
   std::size_t index = 0;
   while (index < pieces.size()) {
-    const ssize_t put = ::writev(fd, pieces.data() + index, static_cast<int>(std::min<std::size_t>(pieces.size() - index, IOV_MAX)));
+    const ssize_t put =
+        ::writev(fd, pieces.data() + index, static_cast<int>(std::min<std::size_t>(pieces.size() - index, IOV_MAX)));
     if (put < 0 && errno == EINTR) continue;
     if (put < 0) return false;
     auto left = static_cast<std::size_t>(put);
@@ -235,8 +236,8 @@ void on_window_object_cleared(WebKitScriptWorld* world, WebKitWebPage* page, Web
   JSCContext* context = webkit_frame_get_js_context_for_script_world(frame, world);
   auto* caller = new FrameCaller{is_local_page(frame)};
   JSCValue* function = jsc_value_new_function_variadic(
-      context, "__pelbrookChannel", G_CALLBACK(call), caller, [](gpointer data) { delete static_cast<FrameCaller*>(data); },
-      G_TYPE_NONE);
+      context, "__pelbrookChannel", G_CALLBACK(call), caller,
+      [](gpointer data) { delete static_cast<FrameCaller*>(data); }, G_TYPE_NONE);
   JSCValue* global = jsc_context_get_global_object(context);
   // Neither writable nor configurable: the page cannot swap it for another.
   jsc_value_object_define_property_data(global, "__pelbrookChannel", JSC_VALUE_PROPERTY_ENUMERABLE, function);

@@ -1,0 +1,10 @@
+#!/usr/bin/env bash
+# The page<->host data path in the real program: round trips, 16 MiB both
+# ways, the main-loop stall during a large save, and list_runs at the page,
+# each beside a baseline in the same run. Usage: scripts/bench ipc [rounds]
+set -euo pipefail
+root=$(cd "$(dirname "$0")/../.." && pwd)
+"$root/scripts/build" release
+cmake --build "$root/build/host" --target store_bench >/dev/null
+xvfb-run -a -s "-screen 0 1400x1000x24" node "$root/host/bench/app/ipc_bench.mjs" \
+  "$root/build/host/src/app/pelbrook" "$root/build/host/bench/cloud/store_bench" "${1:-5}"
