@@ -43,8 +43,8 @@ describe("apply", () => {
       "dedup_checked",
       "application_artifacts_started",
       "resume_variant_selected",
-      "projects_selected",
       "resume_tailored",
+      "projects_selected",
       "cover_letter_tailored",
       "application_artifacts_ready",
       "run_started",
@@ -230,5 +230,32 @@ describe("apply", () => {
       assert.equal((replies[index]!.result as Result).client_run_id, run.params.client_run_id);
       assert.equal(worker.events(run.params.client_run_id).at(-1)!.event, "run_completed");
     }
+  });
+
+  it("reaches the reasons the page acts on, the resume sources, the budget warning and stored documents", async () => {
+    const cases: Array<[string, RegExp | string, string[]]> = [
+      ["https://x.test/jobs/incomplete", /^profile-incomplete:/, []],
+      ["https://x.test/jobs/screening", /^screening-not-provided:/, ["resume_tailored"]],
+      ["https://x.test/jobs/rejected", /^operator-session-rejected:/, []],
+      ["https://x.test/jobs/budget", /^spend cap hit/, ["budget_warning"]],
+      ["https://x.test/jobs/uploaded", "APPLIED", ["uploaded_resume_selected", "documents.persisted"]],
+      ["https://x.test/jobs/docx", "APPLIED", ["uploaded_resume_not_pdf", "resume_tailored"]],
+    ];
+    for (const [url, expected, mustSend] of cases) {
+      const { result, names } = await runApply(url, { profile_user_id: "cand-1" });
+      if (typeof expected === "string") assert.equal(result.result_code, expected, url);
+      else assert.match(result.reason, expected, url);
+      for (const name of mustSend) assert.ok(names.includes(name), `${url} sends ${name}: ${names.join(", ")}`);
+    }
+  });
+
+  it("defers a busy posting once, then applies to it", async () => {
+    const worker = new Harness();
+    const url = "https://x.test/jobs/busy/7";
+    const first = await worker.call("apply", applyParams(url, { accepts_deferred: true }));
+    const second = await worker.call("apply", applyParams(url, { accepts_deferred: true }));
+    assert.equal((first.result as Result).result_code, "DEFERRED");
+    assert.equal((first.result as Result).retry_after_ms, 60_000);
+    assert.equal((second.result as Result).result_code, "APPLIED");
   });
 });

@@ -29,6 +29,10 @@ describe("outcome words in the posting link", () => {
       ["https://x.test/jobs/limit", { employerLimitOverride: true }, "APPLIED", "reply"],
       ["https://x.test/jobs/crash", {}, "APPLIED", "crash"],
       ["https://x.test/jobs/hang", {}, "APPLIED", "hang"],
+      ["https://x.test/jobs/busy", {}, "DEFERRED", "reply"],
+      ["https://x.test/jobs/busy", { deferredBefore: true } as never, "APPLIED", "reply"],
+      ["https://x.test/jobs/busy", { acceptsDeferred: false }, "FAILED", "reply"],
+      ["https://x.test/jobs/rejected", {}, "FAILED", "reply"],
     ];
     for (const [url, flags, code, ending] of cases) {
       const scenario = scenarioFor({ ...base, ...flags, url });

@@ -70,7 +70,7 @@ export function planRun(args: ApplyArgs, scenario: Scenario, now: Date): RunPlan
     steps.push(
       { kind: "write-job" },
       event("application_artifacts_started", { minimum_coverage: args.minimumCoverage, parallel: true }),
-      event("resume_variant_selected", { name: "Default", variant_id: "default" }),
+      ...resumeSteps(scenario, args.model),
       event("projects_selected", {
         project_ids: ["checkout-rebuild", "support-triage"],
         names: ["Checkout rebuild", "Support triage playbook"],
@@ -79,7 +79,6 @@ export function planRun(args: ApplyArgs, scenario: Scenario, now: Date): RunPlan
         urls: [null, null],
         skipped_reason: null,
       }),
-      event("resume_tailored", { coverage: RESUME_COVERAGE, model: args.model }),
       letterParagraphs
         ? event("cover_letter_tailored", { words: wordCount(letterParagraphs), model: args.model, on_demand: false })
         : event("cover_letter_skipped", { on_demand: false }),
@@ -90,8 +89,16 @@ export function planRun(args: ApplyArgs, scenario: Scenario, now: Date): RunPlan
         coverage: RESUME_COVERAGE,
         resume_level: 2,
       }),
-      event("run_started", { run_dir: args.runDir, url: args.url, headless: args.headless }),
     );
+    if (args.profileUserId) {
+      steps.push(
+        event("documents.persisted", {
+          resumeDocumentId: `standin-resume-${args.clientRunId.slice(0, 8)}`,
+          ...(letterPath ? { coverLetterDocumentId: `standin-letter-${args.clientRunId.slice(0, 8)}` } : {}),
+        }),
+      );
+    }
+    steps.push(event("run_started", { run_dir: args.runDir, url: args.url, headless: args.headless }));
 
     const turns = agentTurns({
       script: scenario.script,
@@ -106,6 +113,9 @@ export function planRun(args: ApplyArgs, scenario: Scenario, now: Date): RunPlan
       steps.push(event("agent_turn", { event: turn.event, ...detail, turn: index + 1, cost_usd: cost }));
     });
 
+    if (scenario.budgetWarning) {
+      steps.push(event("budget_warning"), event("agent_turn", { event: "budget_warning", turn: turns.length + 1 }));
+    }
     if (scenario.ending === "crash") steps.push({ kind: "crash" });
     if (scenario.ending === "hang") steps.push({ kind: "hang" });
 
@@ -145,6 +155,16 @@ export function planRun(args: ApplyArgs, scenario: Scenario, now: Date): RunPlan
     resume: tailoredResume(job),
     letter: letterParagraphs ? coverLetter(job, letterParagraphs) : null,
   };
+}
+
+/** The resume steps: tailored by default, or the candidate's upload as it is. */
+function resumeSteps(scenario: Scenario, model: string): Step[] {
+  if (scenario.resume === "uploaded") return [event("uploaded_resume_selected")];
+  return [
+    ...(scenario.resume === "not-pdf" ? [event("uploaded_resume_not_pdf")] : []),
+    event("resume_variant_selected", { name: "Default", variant_id: "default" }),
+    event("resume_tailored", { coverage: RESUME_COVERAGE, model }),
+  ];
 }
 
 function submissionOutcome(scenario: Scenario, practice: boolean): string {

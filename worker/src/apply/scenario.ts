@@ -35,6 +35,10 @@ export interface Scenario {
   submission: Submission;
   retryAfterMs?: number;
   duplicate?: boolean;
+  /** Where the resume comes from: the candidate's uploaded PDF, or an upload that is not a PDF. */
+  resume?: "uploaded" | "not-pdf";
+  /** The agent is warned that the run budget is nearly spent. */
+  budgetWarning?: boolean;
 }
 
 type Outcome = Omit<Scenario, "word">;
@@ -56,6 +60,14 @@ const PRACTICE: Outcome = {
 };
 
 const DEFERRAL_REASON = "posting-in-progress: another run is applying to this posting for this candidate";
+
+const PRECHECK_FAILURE = {
+  resultCode: "FAILED",
+  reach: "precheck",
+  script: "stall",
+  ending: "reply",
+  submission: "none",
+} as const;
 
 export const OUTCOME_WORDS: Readonly<Record<string, Outcome>> = {
   fail: {
@@ -126,6 +138,43 @@ export const OUTCOME_WORDS: Readonly<Record<string, Outcome>> = {
     ending: "reply",
     submission: "none",
   },
+  busy: {
+    resultCode: "DEFERRED",
+    reason: DEFERRAL_REASON,
+    reach: "precheck",
+    script: "stall",
+    ending: "reply",
+    submission: "none",
+    retryAfterMs: 60_000,
+  },
+  incomplete: {
+    ...PRECHECK_FAILURE,
+    reason:
+      "profile-incomplete: the candidate profile has no phone number; skipped resume and cover letter generation",
+  },
+  screening: {
+    resultCode: "FAILED",
+    reason: 'screening-not-provided: the form asks "Are you willing to relocate?" and the profile has no answer',
+    reach: "browser",
+    script: "stuck",
+    ending: "reply",
+    submission: "none",
+  },
+  rejected: {
+    ...PRECHECK_FAILURE,
+    reason: "operator-session-rejected: the server rejected the operator's sign-in",
+  },
+  budget: {
+    resultCode: "FAILED",
+    reason: "spend cap hit ($2.00) before the form was finished",
+    reach: "browser",
+    script: "stuck",
+    ending: "reply",
+    submission: "none",
+    budgetWarning: true,
+  },
+  uploaded: { ...SUBMITTED, resume: "uploaded" },
+  docx: { ...SUBMITTED, resume: "not-pdf" },
   unconfirmed: {
     ...SUBMITTED,
     resultCode: "FAILED",
@@ -153,6 +202,8 @@ export interface ScenarioInput {
   dryRun: boolean;
   acceptsDeferred: boolean;
   employerLimitOverride: boolean;
+  /** This worker already deferred this link once. */
+  deferredBefore?: boolean;
 }
 
 export function scenarioFor(input: ScenarioInput): Scenario {
@@ -161,9 +212,11 @@ export function scenarioFor(input: ScenarioInput): Scenario {
   if (word === null) return success;
   // An operator's "apply anyway" gets past the employer's limit.
   if (word === "limit" && input.employerLimitOverride) return success;
+  // "busy" postings wait their turn once, then go through.
+  if (word === "busy" && input.deferredBefore) return success;
   const outcome = OUTCOME_WORDS[word]!;
   // A caller that cannot take DEFERRED gets the same news as a failure.
-  if (word === "defer" && !input.acceptsDeferred) {
+  if ((word === "defer" || word === "busy") && !input.acceptsDeferred) {
     const { retryAfterMs: _unused, ...rest } = outcome;
     return { word, ...rest, resultCode: "FAILED" };
   }

@@ -9,9 +9,13 @@ const OUT_OF_MEMORY_LINE =
   "FATAL ERROR: Reached heap limit Allocation failed - JavaScript heap out of memory";
 const ABORT_EXIT_STATUS = 134;
 
+/** Links this worker deferred once ("busy" postings), so their next run goes through. */
+const deferredOnce = new Set<string>();
+
 export const apply: MethodHandler = async (params, ctx) => {
   const args = parseApplyArgs(params);
-  const scenario = scenarioFor(args);
+  const scenario = scenarioFor({ ...args, deferredBefore: deferredOnce.has(args.url) });
+  if (scenario.resultCode === "DEFERRED") deferredOnce.add(args.url);
   const signal = ctx.runs.begin(args.clientRunId);
   ctx.log(`apply ${args.clientRunId}: ${scenario.word ?? "success"} run for ${linkForLog(args.url)}`);
   try {
