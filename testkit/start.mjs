@@ -2,10 +2,13 @@
 // Starts the backend, website and cloud server stand-ins and prints, as one
 // JSON line on standard output, their addresses, the publishable key and the
 // demo accounts; then runs until stopped.
+// A second backend of the same kind stands in for the partners' own staffing
+// platform and the built-in connector's project.
 //   node start.mjs [--backend-port N] [--site-port N] [--cloud-port N]
-//                  [--logo-extract-port N] [--favicon-port N] [--empty]
+//                  [--logo-extract-port N] [--favicon-port N] [--partner-port N] [--empty]
 import { parseArgs } from 'node:util';
 import { startBackend } from './backend/index.js';
+import { PARTNER_PLATFORM_ANON_KEY } from './backend/keys.js';
 import { startSite } from './site/index.js';
 import { startCloud } from './cloud/index.js';
 import { startLogoServices } from './logos/index.js';
@@ -17,11 +20,21 @@ const { values } = parseArgs({
     'cloud-port': { type: 'string', default: process.env.TESTKIT_CLOUD_PORT ?? '0' },
     'logo-extract-port': { type: 'string', default: process.env.TESTKIT_LOGO_EXTRACT_PORT ?? '0' },
     'favicon-port': { type: 'string', default: process.env.TESTKIT_FAVICON_PORT ?? '0' },
+    'partner-port': { type: 'string', default: process.env.TESTKIT_PARTNER_PORT ?? '0' },
     empty: { type: 'boolean', default: false },
   },
 });
 
-const backend = await startBackend({ port: Number(values['backend-port']), seed: !values.empty });
+const partner = await startBackend({
+  port: Number(values['partner-port']),
+  seed: values.empty ? false : 'platform',
+  anonKey: PARTNER_PLATFORM_ANON_KEY,
+});
+const backend = await startBackend({
+  port: Number(values['backend-port']),
+  seed: !values.empty,
+  staffingPlatform: { url: partner.url, anonKey: partner.anonKey },
+});
 const site = await startSite({ port: Number(values['site-port']), backend });
 const cloud = await startCloud({ port: Number(values['cloud-port']), backend });
 // Logos only decorate the board: when another copy of the stand-ins holds these
@@ -38,6 +51,11 @@ process.stdout.write(`${JSON.stringify({
   site: { url: site.url, signInEndpoint: `${site.url}/api/auth/desktop`, lastLink: `${site.url}/__test/last-link?email=` },
   cloud: { url: cloud.url, faults: `${cloud.url}/__test/faults` },
   logos: { extraction: logos.extractionUrl, favicon: logos.faviconUrl },
+  partner: {
+    url: partner.url,
+    anonKey: partner.anonKey,
+    accounts: partner.accounts.map(({ email, password, role }) => ({ email, password, role })),
+  },
   accounts: backend.accounts.map(({ email, password, role }) => ({ email, password, role })),
 })}\n`);
 
@@ -49,6 +67,7 @@ async function stop() {
   await cloud.stop();
   await site.stop();
   await backend.stop();
+  await partner.stop();
   process.exit(0);
 }
 process.on('SIGINT', stop);

@@ -12,7 +12,7 @@ export const buildSettingDefaults = {
   VITE_TOVREN_SUPABASE_URL: "http://127.0.0.1:54350",
   VITE_TOVREN_SUPABASE_ANON_KEY: "sb_publishable_testkit_partner_anon_key_000000",
   // The partner company whose operators and candidates use the built-in connector (seeded).
-  VITE_BUILTIN_PARTNER_ID: "7a0f3c4e-2b1d-5e6f-8a9b-0c1d2e3f4a5b",
+  VITE_BUILTIN_PARTNER_ID: "b9e37499-13a5-5a61-ba26-38cd3225043c",
   // Staffing platform addresses allowed besides the hosted form ("https://" + a 20-character
   // project reference + the hosted domain): exact origins separated by spaces. A release build
   // sets it empty, so only the hosted form passes.

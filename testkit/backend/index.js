@@ -15,6 +15,8 @@ import { createRealtime } from './realtime/server.js';
 import { createRestHandler } from './rest/handler.js';
 import { loadSchemaCache } from './rest/schema-cache.js';
 import { seedDemo } from './seed/demo.js';
+import { seedPartners } from './seed/partners.js';
+import { seedPlatform } from './seed/platform.js';
 import { seedReference } from './seed/reference.js';
 import { createStorageHandler } from './storage/handler.js';
 
@@ -22,7 +24,10 @@ export async function startBackend(options = {}) {
   const {
     port = 0,
     host = '127.0.0.1',
+    // true: the demo; 'platform': a partner platform's logins only; false: none.
     seed = true,
+    // The partner platform's {url, anonKey}, listed as Northwind's staffing connection.
+    staffingPlatform = null,
     accessTokenTtl = 3600,
     linkTtl = 3600,
     callbackBase = 'pelbrook://auth/callback',
@@ -49,7 +54,14 @@ export async function startBackend(options = {}) {
 
   try {
     await seedReference(db);
-    const demo = seed ? await seedDemo(db, { now, baseUrl: http.url }) : { accounts: [] };
+    let demo = { accounts: [] };
+    if (seed === 'platform') {
+      demo = { accounts: await seedPlatform(db, { now }) };
+    } else if (seed) {
+      demo = await seedDemo(db, { now, baseUrl: http.url });
+      const partners = await seedPartners(db, { now, staffingPlatform });
+      demo.accounts.push(...partners.map(({ email, password, role, id }) => ({ email, password, role, user_id: id })));
+    }
     const cache = await loadSchemaCache(db);
     const store = createAuthStore(db);
     realtime = createRealtime({ db, cache, keys });

@@ -4,6 +4,8 @@
 import { randomBytes } from 'node:crypto';
 
 export const DEFAULT_ANON_KEY = 'sb_publishable_testkit_local_anon_key_00000000';
+// The partner platform's publishable key (the client's build settings name it).
+export const PARTNER_PLATFORM_ANON_KEY = 'sb_publishable_testkit_partner_anon_key_000000';
 export const DEFAULT_SERVICE_KEY = 'sb_secret_testkit_local_service_key_00000000';
 
 export function projectKeys({ jwtSecret, anonKey, serviceKey } = {}, env = process.env) {

@@ -4,7 +4,7 @@ import { spawn } from "node:child_process";
 import { existsSync } from "node:fs";
 import { createInterface } from "node:readline";
 import { fileURLToPath } from "node:url";
-import { buildSettingDefaults } from "../../buildSettingDefaults.mjs";
+import { buildSettingDefaults, partnerPlatformPort } from "../../buildSettingDefaults.mjs";
 
 const script = fileURLToPath(new URL("../../../testkit/start.mjs", import.meta.url));
 
@@ -27,6 +27,8 @@ export function startLocalServices() {
       portOf("VITE_LOGO_EXTRACT_ORIGIN"),
       "--favicon-port",
       portOf("VITE_FAVICON_ORIGIN"),
+      "--partner-port",
+      String(partnerPlatformPort(process.env)),
     ],
     { stdio: ["ignore", "pipe", "inherit"] },
   );
