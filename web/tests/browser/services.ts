@@ -4,6 +4,12 @@ export interface LocalServices {
   backend: { url: string; anonKey: string };
   site: { url: string; signInEndpoint: string; lastLink: string };
   cloud: { url: string; faults: string };
+  /** The partner platform: a partner's staffing system and the built-in connector's project. */
+  partner: {
+    url: string;
+    anonKey: string;
+    accounts: Array<{ email: string; password: string; role: string }>;
+  };
   accounts: Array<{ email: string; password: string; role: string }>;
 }
 
