@@ -1,7 +1,7 @@
 // The profile page against the local backend: a candidate edits, sees the revision and restores
 // a section; an operator edits a candidate and sees the page follow at once.
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
-import type { Browser, Page } from "playwright-core";
+import type { Browser, Locator, Page } from "playwright-core";
 import { launchBrowser, screenshotPath } from "./browser";
 import { demoAccount, localServices } from "./services";
 import { openPage, pathOf, settled, signIn } from "./signedInPage";
@@ -103,6 +103,91 @@ describe("the profile page", () => {
     await expect
       .poll(() => page.locator(".profile-identity-row").textContent())
       .toContain(phoneBefore!.split(" · ").pop()!);
+    await page.close();
+  });
+
+  it("a candidate saves every editor, each save landing as a revision", async () => {
+    const page = await profileOf(CANDIDATE);
+    const edits: Array<[string, string, (dialog: Locator) => Promise<void>, string]> = [
+      [
+        "Edit professional summary",
+        "Professional summary",
+        async (d) => {
+          await d.getByLabel("Summary").fill("Analyst who ships. \u05e9\u05dc\u05d5\u05dd 📊");
+        },
+        "Edited Summary",
+      ],
+      [
+        "Edit experience",
+        "Edit work experience",
+        async (d) => {
+          await d
+            .getByRole("button", { name: /^Move Atlas Freight/ })
+            .first()
+            .click();
+        },
+        "Edited Work experience",
+      ],
+      [
+        "Edit projects",
+        "Edit projects",
+        async (d) => {
+          await d.getByPlaceholder("Type a technology and press Enter").fill("DuckDB, Rust");
+          await d.getByPlaceholder("Type a technology and press Enter").press("Enter");
+        },
+        "Edited Projects",
+      ],
+      [
+        "Edit education",
+        "Edit education",
+        async (d) => {
+          await d.getByLabel("GPA").fill("3.9/4.0");
+        },
+        "Edited Education",
+      ],
+      [
+        "Edit skills",
+        "Edit skills",
+        async (d) => {
+          await d.getByPlaceholder("Type a skill and press Enter").fill("Power BI");
+          await d.getByPlaceholder("Type a skill and press Enter").press("Enter");
+        },
+        "Edited Skills",
+      ],
+      [
+        "Edit application defaults",
+        "Application defaults",
+        async (d) => {
+          await d.getByLabel("Years of experience").fill("7");
+        },
+        "Edited Preferences",
+      ],
+      [
+        "Edit screening answers",
+        "Screening answers",
+        async (d) => {
+          await d.getByLabel("How did you hear about us").fill("A recruiter reached out");
+        },
+        "Edited Screening",
+      ],
+    ];
+    for (const [button, title, change, revision] of edits) {
+      await page.getByRole("button", { name: button }).click();
+      const dialog = page.getByRole("dialog", { name: title });
+      await change(dialog);
+      await dialog.getByRole("button", { name: "Save changes" }).click();
+      await expect.poll(() => dialog.count(), { timeout: 5000 }).toBe(0);
+      await page.getByRole("button", { name: "Revision history" }).click();
+      const history = page.getByRole("dialog", { name: "Revision history" });
+      await expect
+        .poll(() => history.locator(".rev-item").first().textContent())
+        .toContain(revision);
+      await page.keyboard.press("Escape");
+      await expect.poll(() => history.count()).toBe(0);
+    }
+    expect(
+      await page.locator(".section", { hasText: "Professional summary" }).first().textContent(),
+    ).toContain("📊");
     await page.close();
   });
 
