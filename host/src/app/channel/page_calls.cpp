@@ -33,7 +33,11 @@ gboolean on_user_message(WebKitWebView*, WebKitUserMessage* message, gpointer da
 }  // namespace
 
 void load_page_extension(WebKitWebContext* context) {
-  const std::string folder = (executable_dir() / "web-extensions").string();
+  // Without the program's own folder there is no extension, and the page
+  // finds no channel: every call then fails as "desktop host unavailable".
+  const auto program_dir = executable_dir();
+  if (!program_dir) return;
+  const std::string folder = (*program_dir / "web-extensions").string();
   webkit_web_context_set_web_extensions_directory(context, folder.c_str());
 }
 
