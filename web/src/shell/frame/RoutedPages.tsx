@@ -6,6 +6,7 @@ import { RecruiterPage } from "../../partner/RecruiterPage";
 import { SettingsPage } from "../settings/SettingsPage";
 import { HistoryPage } from "../../runs/history/HistoryPage";
 import { ProfilePage } from "../../profile/ProfilePage";
+import { QueuePage } from "../../runs/QueuePage";
 import { PlaceholderPage } from "./PlaceholderPage";
 import { boardPlacement, resolveRoute, type PageId } from "./routeTable";
 import type { Navigate } from "../session/useSessionHistory";
@@ -19,7 +20,7 @@ const placeholder =
 /** The page of each route; screens replace their placeholder as they are built. */
 export const PAGES: Record<Exclude<PageId, "matches">, RoutedPage> = {
   "match-detail": placeholder("Match"),
-  queue: placeholder("Applying to"),
+  queue: QueuePage,
   history: HistoryPage,
   profile: () => <ProfilePage />,
   documents: placeholder("Documents"),

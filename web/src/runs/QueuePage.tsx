@@ -1,0 +1,414 @@
+// "Applying to": the candidate's apply queue, one card per lane, the runs finished here, the
+// employer limits that block the candidate, and the controls that start, stop and size a batch.
+
+import { useCallback, useEffect, useMemo, useRef, useState } from "react";
+import { ListChecks } from "lucide-react";
+import { useAccountContext } from "../partner/AccountContext";
+import { draftNotice, type BookEntry } from "../partner/book";
+import { readBook } from "../partner/bookReader";
+import { getActiveCandidate } from "../partner/candidateScope";
+import { useCostVisibility } from "../partner/costVisibility";
+import { backendClient } from "../shell/backendClient";
+import { Button, Empty, useToast } from "../shell/kit";
+import { readPreferences } from "../shell/preferences";
+import { runtimeConfig } from "../shell/runtimeConfig";
+import { settingsStore } from "../shell/settingsStore";
+import { addToQueue } from "./applyQueue";
+import { createCandidateGate } from "./candidateGate";
+import { clampLaneCount } from "./clampLaneCount";
+import { useEmployerLimits } from "./employerLimits";
+import { EmployerLimitsPanel } from "./EmployerLimitsPanel";
+import { RunDetailDrawer } from "./detail/RunDetailDrawer";
+import { readGateReadiness } from "./gateReadiness";
+import { useJobFacts } from "./jobFacts";
+import { LaneCard } from "./LaneCard";
+import { laneLimitFor, useLaneLimit } from "./laneLimit";
+import {
+  cancelLane,
+  clearBridgeDown,
+  runSingle,
+  setLaneCount,
+  startBatch,
+  stopBatch,
+} from "./laneRunner";
+import { isFinishedStatus, type LaneState } from "./laneTypes";
+import { cancelRun, workerHealth, failureText } from "./nativeBridge";
+import { PasteBox } from "./PasteBox";
+import { queueHeroFigures, queueHeroLine, queueHeroTitle } from "./queueHero";
+import { QueueControls } from "./QueueControls";
+import { QueueList } from "./QueueList";
+import { bookExternalId, queueRunnerDeps } from "./queueRunnerDeps";
+import { RecentRuns } from "./RecentRuns";
+import { openRunFolder } from "./runFolderOpener";
+import { StartBatchDialog, type PendingBatch } from "./StartBatchDialog";
+import { useApplyQueue } from "./useApplyQueue";
+import { useLaneRunner } from "./useLaneRunner";
+import { useQueueNotices } from "./useQueueNotices";
+import { useQueueSettings } from "./useQueueSettings";
+
+/** Finish time of a local lane: its start plus its run's duration. */
+const finishedAt = (lane: LaneState) => {
+  const duration = lane.result?.duration_ms;
+  return (
+    lane.startedAt + (typeof duration === "number" && Number.isFinite(duration) ? duration : 0)
+  );
+};
+
+export function QueuePage() {
+  const account = useAccountContext();
+  const toast = useToast();
+  const showCosts = useCostVisibility();
+  const sessionUserId = account?.sessionUserId ?? "";
+  const candidate = account?.candidateId || sessionUserId;
+  const operator = account?.membership != null;
+  const runner = useLaneRunner();
+  const queue = useApplyQueue(candidate);
+  const laneLimit = useLaneLimit(sessionUserId || null);
+  const batch = runner.batch;
+  const batchActive = batch?.active === true;
+  const activeLanes = runner.lanes.filter((lane): lane is LaneState => lane !== null);
+  const laneActive = activeLanes.length > 0;
+  const settings = useQueueSettings(laneLimit, batchActive || laneActive);
+
+  const [pasteOpen, setPasteOpen] = useState(false);
+  const [pending, setPending] = useState<PendingBatch | null>(null);
+  const [listOpen, setListOpen] = useState(true);
+  const [icims, setIcims] = useState(false);
+  const [openRun, setOpenRun] = useState<string | null>(null);
+
+  // Per page instance: the last book read, external ids and draft notices shown.
+  const book = useRef<BookEntry[] | null>(null);
+  const externalIds = useRef(new Map<string, string>());
+  const draftsShown = useRef(new Set<string>());
+
+  const gate = useMemo(
+    () =>
+      createCandidateGate({
+        sessionUserId: () => sessionUserId,
+        activeCandidate: getActiveCandidate,
+        isOperator: () => operator,
+        readBook: async () => {
+          const read = await readBook(backendClient, account?.membership ?? null);
+          if (read.ok) book.current = read.book;
+          return read.ok ? read.book : null;
+        },
+        readReadiness: readGateReadiness,
+        announce: (text) => toast.info("Started without a fresh check", text),
+      }),
+    // The gate lives as long as the page instance and the account it was made for.
+    // eslint-disable-next-line react-hooks/exhaustive-deps
+    [sessionUserId, operator],
+  );
+
+  const candidateName = useCallback(
+    (id: string) => book.current?.find((entry) => entry.user_id === id)?.name,
+    [],
+  );
+  const limitsReload = useQueueNotices({
+    candidateName,
+    readinessMessage: () => gate.lastReadiness(candidate)?.message,
+  });
+  const limits = useEmployerLimits(candidate, limitsReload);
+
+  useEffect(() => {
+    let live = true;
+    void runtimeConfig
+      .icimsCanaryEnabled(candidate)
+      .then((on) => live && setIcims(on === true))
+      .catch(() => undefined);
+    return () => {
+      live = false;
+    };
+  }, [candidate]);
+
+  // The queue list collapses when a batch starts and opens when it ends.
+  useEffect(() => setListOpen(!batchActive), [batchActive]);
+
+  const deps = useCallback(
+    () =>
+      queueRunnerDeps({
+        gate,
+        showCosts,
+        externalId: async (id) => {
+          const known = bookExternalId(book.current, id) ?? externalIds.current.get(id);
+          if (known) return known;
+          try {
+            const { data, error } = await backendClient
+              .from("candidate_profiles")
+              .select("partner_external_id")
+              .eq("user_id", id)
+              .maybeSingle();
+            if (error) {
+              console.warn("[queue] partner_external_id read failed:", error.message);
+              return null;
+            }
+            const value = (data?.partner_external_id as string | null)?.trim() || null;
+            if (value) externalIds.current.set(id, value);
+            return value;
+          } catch (error) {
+            console.warn("[queue] partner_external_id read threw:", error);
+            return null;
+          }
+        },
+        beforeBuild: (id) => {
+          const notice = book.current && draftNotice(book.current, id);
+          if (!notice || draftsShown.current.has(id)) return;
+          draftsShown.current.add(id);
+          toast.info(notice.title, notice.body);
+        },
+      }),
+    [gate, showCosts, toast],
+  );
+
+  const ready = queue.queue.filter((entry) => !entry.cloudFallback?.reviewRequired);
+  const review = queue.queue.length - ready.length;
+  const finished = useMemo(
+    () =>
+      runner.recent
+        .filter((lane) => lane.candidateId === candidate)
+        .sort((a, b) => finishedAt(b) - finishedAt(a)),
+    [runner.recent, candidate],
+  );
+  const working = batchActive || laneActive;
+  const batchDone = batch ? batch.done.length + batch.failed.length : 0;
+  const batchCost = batch
+    ? batch.done.reduce((sum, result) => {
+        const cost = result.cost_usd;
+        return sum + (typeof cost === "number" && Number.isFinite(cost) ? cost : 0);
+      }, 0) + activeLanes.reduce((sum, lane) => sum + lane.cost, 0)
+    : 0;
+  const heroFacts = {
+    working,
+    stopping: batch?.stopping === true,
+    running: activeLanes.length,
+    cloudRunning: 0,
+    ready: ready.length,
+    review,
+    waitingOnCloud: 0,
+    finished: finished.length,
+    batchDone,
+    queued: queue.queue.length,
+    batchCostUsd: showCosts ? batchCost : null,
+  };
+  const facts = useJobFacts(
+    useMemo(
+      () => [
+        ...queue.queue.map((entry) => entry.url),
+        ...activeLanes.map((lane) => lane.url),
+        ...finished.map((lane) => lane.url),
+      ],
+      // eslint-disable-next-line react-hooks/exhaustive-deps
+      [queue.queue, runner.lanes, finished],
+    ),
+  );
+  const inBook = book.current?.find((entry) => entry.user_id === candidate);
+  const showGrid = working || finished.length > 0;
+
+  const applyAll = async () => {
+    const prefs = await readPreferences(settingsStore).catch(() => ({}) as Record<string, never>);
+    const limit = await laneLimitFor(sessionUserId || null);
+    const lanes = clampLaneCount(prefs.lanes ?? settings.lanes, limit);
+    setLaneCount(lanes, limit);
+    if (prefs.dry_run === true) {
+      startBatch(deps(), candidate);
+      return;
+    }
+    const cost = prefs.max_cost_usd;
+    const maxPerRun = showCosts && typeof cost === "number" && Number.isFinite(cost) ? cost : 2;
+    setPending({
+      count: ready.length,
+      lanes,
+      worstCaseUsd: ready.length * maxPerRun,
+      maxPerRun,
+      candidateUserId: candidate,
+      candidateLabel: inBook?.name ?? null,
+      background: prefs.headless === true,
+    });
+  };
+
+  const cancelAll = () => {
+    runner.lanes.forEach((lane, slot) => {
+      if (lane) cancelLane(slot, cancelRun);
+    });
+    stopBatch();
+  };
+
+  const restartAgent = async () => {
+    try {
+      await workerHealth();
+      clearBridgeDown();
+      toast.success("Agent restarted", "The queue is intact; start when ready.");
+    } catch (failure) {
+      toast.error("Still down", failureText(failure));
+    }
+  };
+
+  const applyAnyway = async (lane: LaneState) => {
+    const added = await addToQueue(lane.candidateId, [
+      { url: lane.url, employerLimitOverride: true },
+    ]);
+    toast.success(
+      added > 0 ? "Queued past the employer limit" : "Marked to apply anyway",
+      "Run the queue to apply.",
+    );
+  };
+
+  const openLane =
+    openRun === null
+      ? null
+      : (activeLanes.find((lane) => lane.clientRunId === openRun) ??
+        finished.find((lane) => lane.clientRunId === openRun) ??
+        null);
+  const openFolder = (lane: LaneState) => void openRunFolder(lane.runDir, toast);
+  const figures = queueHeroFigures(heroFacts);
+
+  return (
+    <div className="page">
+      <header className="page-hero">
+        <div className="page-hero-eyebrow">
+          {inBook ? `Applying for ${inBook.name}` : "Applying to"}
+        </div>
+        <h1 className="page-hero-title">{queueHeroTitle(heroFacts)}</h1>
+        <p className="page-hero-sub">{queueHeroLine(heroFacts)}</p>
+        {figures && <p className="queue-figures">{figures}</p>}
+      </header>
+
+      {runner.bridgeDown && (
+        <div className="queue-banner" role="alert">
+          <span>
+            The worker restarted. Interrupted runs are marked crashed and their URLs are back in the
+            queue.
+          </span>
+          <Button size="sm" onClick={() => void restartAgent()}>
+            Restart agent
+          </Button>
+        </div>
+      )}
+
+      <QueueControls
+        queueReady={queue.ready}
+        queueLength={queue.queue.length}
+        readyCount={ready.length}
+        pasteOpen={pasteOpen}
+        batchActive={batchActive}
+        stopping={batch?.stopping === true}
+        laneActive={laneActive}
+        lanes={settings.lanes}
+        laneLimit={laneLimit}
+        headless={settings.headless}
+        onTogglePaste={() => setPasteOpen((open) => !open)}
+        onClear={() => void queue.clear()}
+        onHeadless={settings.changeHeadless}
+        onLanes={settings.changeLanes}
+        onStartNext={() => {
+          if (!batchActive && !laneActive) runSingle(deps(), candidate);
+        }}
+        onApplyAll={() => {
+          if (!batchActive && !laneActive) void applyAll();
+        }}
+        onStop={() => batchActive && stopBatch()}
+        onCancelAll={() => batchActive && cancelAll()}
+      />
+
+      <PasteBox
+        open={pasteOpen}
+        ready={queue.ready}
+        icims={icims}
+        add={queue.add}
+        onClose={() => setPasteOpen(false)}
+      />
+
+      {showGrid && (
+        <div className="lane-grid">
+          {runner.lanes.map((lane, slot) => (
+            <LaneCard
+              key={slot}
+              lane={lane}
+              laneIndex={slot}
+              job={lane ? facts.get(lane.url) : null}
+              open={lane !== null && lane.clientRunId === openRun}
+              onOpen={lane ? () => setOpenRun(lane.clientRunId) : undefined}
+              onOpenFolder={lane?.runDir ? () => openFolder(lane) : undefined}
+              onCancel={
+                lane && !isFinishedStatus(lane.status)
+                  ? () => cancelLane(slot, cancelRun)
+                  : undefined
+              }
+            />
+          ))}
+        </div>
+      )}
+
+      {finished.length > 0 && (
+        <RecentRuns
+          runs={finished}
+          stuck={batch?.failed ?? []}
+          facts={facts}
+          showCosts={showCosts}
+          onOpenFolder={openFolder}
+          onOpen={(lane) => setOpenRun(lane.clientRunId)}
+          onApplyAnyway={(lane) => void applyAnyway(lane)}
+        />
+      )}
+
+      <EmployerLimitsPanel
+        candidateUserId={candidate}
+        limits={limits.limits}
+        failed={limits.failed}
+        onRetry={limits.reload}
+        onChanged={limits.reload}
+      />
+
+      {queue.queue.length > 0 ? (
+        <section className="section" aria-label="Queue">
+          {showGrid && (
+            <Button
+              size="sm"
+              variant="ghost"
+              iconLeft={<ListChecks size={14} />}
+              aria-expanded={listOpen}
+              onClick={() => setListOpen((open) => !open)}
+            >
+              {queue.queue.length} queued
+            </Button>
+          )}
+          {(listOpen || !showGrid) && (
+            <QueueList
+              entries={queue.queue}
+              facts={facts}
+              canRemove={queue.ready && !batchActive}
+              observerUrl={null}
+              onRemove={(url) => void queue.remove(url)}
+            />
+          )}
+        </section>
+      ) : (
+        !showGrid && (
+          <Empty
+            title="Nothing queued"
+            body="Queue some matches, or paste URLs above when you're ready."
+          />
+        )
+      )}
+
+      <RunDetailDrawer
+        lane={openLane}
+        job={openLane ? (facts.get(openLane.url) ?? null) : null}
+        tovrenConnected={account?.tovrenConnected === true}
+        onClose={() => setOpenRun(null)}
+        cloud={null}
+      />
+
+      <StartBatchDialog
+        pending={pending}
+        showCosts={showCosts}
+        canStart={queue.ready}
+        onCancel={() => setPending(null)}
+        onConfirm={(confirmed) => {
+          setPending(null);
+          startBatch(deps(), confirmed.candidateUserId);
+        }}
+      />
+    </div>
+  );
+}
