@@ -107,6 +107,22 @@ describe.runIf(available)("profile saves against the local backend", () => {
     expect(hook.result.current.row).toEqual(fresh);
   });
 
+  it("long, right-to-left and emoji text is kept whole; a NUL character is refused cleanly", async () => {
+    const { client, userId } = await signedIn("jordan.lee@pelbrook.test");
+    const scope = { userId, enforcedBy: "session" as const };
+    const hook = await mountedProfile(client, scope);
+    const long = `${"שלום 📊 ".repeat(12_000)}end`;
+    expect(await save(hook, { professional_summary: long })).toBe(true);
+    expect((await readProfileRow(client, scope)).professional_summary).toBe(long);
+    expect(await save(hook, { professional_summary: "half\u0000saved", phone: "000" })).toBe(false);
+    expect(hook.result.current.error).toBeTruthy();
+    const fresh = await readProfileRow(client, scope);
+    expect([fresh.professional_summary, fresh.phone]).toEqual([
+      long,
+      hook.result.current.row!.phone,
+    ]);
+  });
+
   it("a backend refusal fails the save and keeps the row", async () => {
     const { client, userId } = await signedIn("jordan.lee@pelbrook.test");
     const scope = { userId, enforcedBy: "session" as const };
