@@ -4,9 +4,8 @@
 import { motion } from "framer-motion";
 import { CircleCheck, LogOut, Users } from "lucide-react";
 import { useState } from "react";
-import { formatBackendError } from "../shell/formatBackendError";
 import { Button, motionEase, Pill, Section, useToast } from "../shell/kit";
-import { sessionEmail, useConnectorSession } from "./connectorAuth";
+import { connectorFailureText, sessionEmail, useConnectorSession } from "./connectorAuth";
 import { ConnectorSignInForm } from "./ConnectorSignInForm";
 import { tovrenClient, tovrenConfigured, tovrenSignIn, tovrenSignOut } from "./tovrenClient";
 
@@ -45,7 +44,7 @@ function ConfiguredConnector() {
       await tovrenSignOut();
       toast.info("Signed out of tovren");
     } catch (failure) {
-      toast.error("Couldn't sign out of tovren", formatBackendError(failure));
+      toast.error("Couldn't sign out of tovren", connectorFailureText(failure, "tovren"));
     } finally {
       setSigningOut(false);
     }
@@ -124,6 +123,7 @@ function ConfiguredConnector() {
         transition={{ duration: 0.28, ease: motionEase }}
       >
         <ConnectorSignInForm
+          platform="tovren"
           emailId="r_email"
           passwordId="r_password"
           emailLabel="Your tovren email"

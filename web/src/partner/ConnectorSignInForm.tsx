@@ -4,10 +4,12 @@
 
 import { useState, type FormEvent } from "react";
 import { ChevronRight, Lock, Mail } from "lucide-react";
-import { formatBackendError } from "../shell/formatBackendError";
+import { connectorFailureText } from "./connectorAuth";
 import { Button, Input, useToast } from "../shell/kit";
 
 export interface ConnectorSignInFormProps {
+  /** The platform's name, for the message when it cannot be reached. */
+  platform: string;
   /** Ids of the two fields. */
   emailId: string;
   passwordId: string;
@@ -20,6 +22,7 @@ export interface ConnectorSignInFormProps {
 }
 
 export function ConnectorSignInForm({
+  platform,
   emailId,
   passwordId,
   emailLabel,
@@ -46,7 +49,7 @@ export function ConnectorSignInForm({
       setPassword("");
       toast.success(successText);
     } catch (failure) {
-      setError(formatBackendError(failure));
+      setError(connectorFailureText(failure, platform));
     } finally {
       setBusy(false);
     }

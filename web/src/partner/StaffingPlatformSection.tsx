@@ -3,9 +3,8 @@
 
 import { LogOut, Plug } from "lucide-react";
 import { useState } from "react";
-import { formatBackendError } from "../shell/formatBackendError";
 import { Button, Pill, Section, useToast } from "../shell/kit";
-import { sessionEmail, useConnectorSession } from "./connectorAuth";
+import { connectorFailureText, sessionEmail, useConnectorSession } from "./connectorAuth";
 import { ConnectorSignInForm } from "./ConnectorSignInForm";
 import {
   staffingClient,
@@ -64,7 +63,7 @@ export function StaffingConnectionPanel({ connection }: { connection: StaffingCo
       await staffingSignOut(connection);
       toast.info(`Signed out of ${label}`);
     } catch (failure) {
-      toast.error(`Couldn't sign out of ${label}`, formatBackendError(failure));
+      toast.error(`Couldn't sign out of ${label}`, connectorFailureText(failure, label));
     } finally {
       setSigningOut(false);
     }
@@ -94,6 +93,7 @@ export function StaffingConnectionPanel({ connection }: { connection: StaffingCo
         </div>
       ) : (
         <ConnectorSignInForm
+          platform={label}
           emailId="staffing_email"
           passwordId="staffing_password"
           emailLabel={`Your ${label} email`}

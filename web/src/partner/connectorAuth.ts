@@ -5,6 +5,8 @@
 import { useEffect, useState } from "react";
 import type { Session } from "@supabase/supabase-js";
 import type { BackendClient } from "../shell/backendClient";
+import { formatBackendError } from "../shell/formatBackendError";
+import { isNetworkFailure, unreachableText } from "../shell/networkFailure";
 
 export const NO_SESSION_RETURNED = "no session returned";
 
@@ -74,4 +76,9 @@ export function useConnectorSession(client: BackendClient | null): ConnectorSess
 export function sessionEmail(session: Session | null): string | null {
   const email = session?.user?.email;
   return typeof email === "string" && email !== "" ? email : null;
+}
+
+/** A connector failure as shown: an unreachable platform is said so in words. */
+export function connectorFailureText(failure: unknown, platform: string): string {
+  return isNetworkFailure(failure) ? unreachableText(platform) : formatBackendError(failure);
 }

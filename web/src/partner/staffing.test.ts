@@ -1,6 +1,6 @@
 import { describe, expect, it, vi } from "vitest";
 import type { BackendClient } from "../shell/backendClient";
-import { connectorSignOut } from "./connectorAuth";
+import { connectorFailureText, connectorSignOut } from "./connectorAuth";
 import {
   createStaffingDirectory,
   EMPTY_LIST_RETRY_MS,
@@ -133,5 +133,19 @@ describe("connectorSignOut", () => {
     } as unknown as BackendClient;
     await expect(connectorSignOut(client)).rejects.toBe(refusal);
     expect(client.auth.signOut).toHaveBeenCalledWith({ scope: "local" });
+  });
+});
+
+describe("connectorFailureText", () => {
+  it("says an unreachable platform in words and passes other refusals on", () => {
+    expect(connectorFailureText(new TypeError("Load failed"), "Northwind OS")).toBe(
+      "Can't reach Northwind OS right now. Check your internet connection and try again.",
+    );
+    expect(
+      connectorFailureText(
+        { message: "Invalid login credentials", code: "invalid_credentials" },
+        "x",
+      ),
+    ).toBe("Invalid login credentials (invalid_credentials)");
   });
 });

@@ -93,6 +93,29 @@ describe("recruiters", () => {
   });
 });
 
+describe("the candidate switcher", () => {
+  it("keeps its width while filtering and needs no scroll bars", async () => {
+    const page = await openPage(browser, "/signin");
+    await signIn(page, "alex.morgan@northwind.test");
+    await expect.poll(() => pathOf(page)).toBe("/");
+    await page.locator(".switcher-trigger").click();
+    const menu = page.locator(".shell-switcher .menu");
+    const measure = () =>
+      menu.evaluate((element) => ({
+        width: element.getBoundingClientRect().width,
+        sideways: element.scrollWidth > element.clientWidth,
+        down: element.scrollHeight > element.clientHeight,
+      }));
+    const before = await measure();
+    await page.locator("#switcher-search").fill("webb");
+    await expect.poll(() => menu.getByRole("menuitem").count()).toBe(2);
+    const after = await measure();
+    expect(after.width).toBe(before.width);
+    expect([before.sideways, after.sideways, after.down]).toEqual([false, false, false]);
+    await page.close();
+  });
+});
+
 describe("preferences and updates", () => {
   it("saved Preferences survive a reload", async () => {
     // One context for both windows, so the second is still signed in.

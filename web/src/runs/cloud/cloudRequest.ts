@@ -1,5 +1,6 @@
 // Authenticated JSON requests to the cloud server, with a time limit and fixed texts for the
 // ways they fail, so that callers can show them as they are.
+import { isNetworkFailure } from "../../shell/networkFailure";
 import { cloudOrigin } from "./cloudOrigin";
 
 export const CLOUD_TIMEOUT =
@@ -10,19 +11,9 @@ export const CLOUD_UNREADABLE =
 
 export const CLOUD_REQUEST_TIMEOUT_MS = 15_000;
 
-const NETWORK_TEXTS = new Set(["load failed", "failed to fetch", "fetch failed"]);
-
 function isAbort(failure: unknown): boolean {
   const name = (failure as { name?: unknown } | null)?.name;
   return name === "AbortError" || name === "TimeoutError";
-}
-
-function isNetworkFailure(failure: unknown): boolean {
-  if (failure instanceof TypeError) return true;
-  const message = (failure as { message?: unknown } | null)?.message;
-  if (typeof message !== "string") return false;
-  const lower = message.toLowerCase();
-  return NETWORK_TEXTS.has(lower) || lower.startsWith("networkerror");
 }
 
 /** The thrown value of a failed fetch, as the message a user is shown. */

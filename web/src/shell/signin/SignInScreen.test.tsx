@@ -1,4 +1,4 @@
-import { act, fireEvent, render, screen } from "@testing-library/react";
+import { act, fireEvent, render, screen, waitFor } from "@testing-library/react";
 import { afterEach, beforeEach, expect, it, vi } from "vitest";
 import { installFakeHost, type FakeHost } from "../hostFake";
 
@@ -81,5 +81,41 @@ it("shows an unreachable website as the error line", async () => {
   await renderScreen();
   fireEvent.change(screen.getByLabelText("Email"), { target: { value: "sam@example.org" } });
   fireEvent.click(linkButton());
-  expect((await screen.findByRole("alert")).textContent).toBe("Failed to fetch");
+  expect((await screen.findByRole("alert")).textContent).toBe(
+    "Can't reach the Pelbrook website right now. Check your internet connection and try again.",
+  );
+});
+
+it("says inline what is wrong with the e-mail, focuses it, and an edit clears the message", async () => {
+  await renderScreen();
+  const email = screen.getByLabelText("Email");
+  expect(document.activeElement).toBe(email);
+  fireEvent.click(screen.getByRole("button", { name: "Continue" }));
+  expect((await screen.findByRole("alert")).textContent).toBe("Enter your email address.");
+  fireEvent.change(email, { target: { value: "sam@northwind" } });
+  await waitFor(() => expect(screen.queryByRole("alert")).toBeNull());
+  fireEvent.click(screen.getByRole("button", { name: "Continue" }));
+  expect((await screen.findByRole("alert")).textContent).toBe(
+    "Enter a valid email address, like you@example.com.",
+  );
+  expect(document.activeElement).toBe(email);
+  fireEvent.change(email, { target: { value: "sam@northwind.test" } });
+  fireEvent.click(screen.getByRole("button", { name: "Continue" }));
+  expect((await screen.findByRole("alert")).textContent).toBe("Enter your password.");
+  expect(document.activeElement).toBe(screen.getByLabelText("Password"));
+});
+
+it("never shows an error and a notice together", async () => {
+  const { replies } = stubWebsite();
+  await renderScreen();
+  fireEvent.click(screen.getByRole("button", { name: "Continue" }));
+  expect(await screen.findByRole("alert")).toBeTruthy();
+  fireEvent.change(screen.getByLabelText("Email"), { target: { value: "sam@example.org" } });
+  fireEvent.click(linkButton());
+  await act(async () => replies[0]!({ ok: true, message: "Sent." }));
+  expect(await screen.findByRole("status")).toBeTruthy();
+  await waitFor(() => expect(screen.queryByRole("alert")).toBeNull());
+  fireEvent.click(screen.getByRole("button", { name: "Continue" }));
+  expect((await screen.findByRole("alert")).textContent).toBe("Enter your password.");
+  await waitFor(() => expect(screen.queryByRole("status")).toBeNull());
 });

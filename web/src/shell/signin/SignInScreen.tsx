@@ -1,7 +1,7 @@
 // The only screen a signed-out user sees. It signs in with e-mail and password, or asks the
 // website to e-mail a sign-in or reset link; once a session exists the gate replaces it.
 
-import { useEffect, useState, type FormEvent } from "react";
+import { useEffect, useRef, useState, type FormEvent } from "react";
 import { AnimatePresence, motion } from "framer-motion";
 import { Lock, Mail } from "lucide-react";
 import { backendClient } from "../backendClient";
@@ -13,7 +13,13 @@ import { settingsKeys } from "../settingsKeys";
 import { settingsStore } from "../settingsStore";
 import { greetingFor } from "./greeting";
 import { requestSignInEmail, signInEmailNotice, type SignInEmailKind } from "./signInEmail";
-import { signInErrorText } from "./signInErrorText";
+import { isNetworkFailure } from "../networkFailure";
+import {
+  PASSWORD_MISSING_TEXT,
+  WEBSITE_UNREACHABLE_TEXT,
+  emailProblem,
+  signInErrorText,
+} from "./signInErrorText";
 
 const NO_BREAK_SPACE = "\u00a0";
 const lineMotion = {
@@ -47,34 +53,70 @@ export function SignInScreen() {
   const [notice, setNotice] = useState<string | null>(null);
   const before = useSignedInBefore();
   const domain = siteDomain();
+  const emailField = useRef<HTMLInputElement>(null);
+  const passwordField = useRef<HTMLInputElement>(null);
+
+  // The e-mail field is where a user starts.
+  useEffect(() => emailField.current?.focus(), []);
+
+  /** Shows one message at a time: an error replaces a notice and the other way round. */
+  const showError = (text: string | null) => {
+    setNotice(null);
+    setError(text);
+  };
+  const showNotice = (text: string) => {
+    setError(null);
+    setNotice(text);
+  };
+  /** A new edit makes old messages stale. */
+  const edited = () => {
+    setError(null);
+    setNotice(null);
+  };
 
   const onSubmit = async (event: FormEvent) => {
     event.preventDefault();
-    setError(null);
+    const problem = emailProblem(email);
+    showError(problem);
+    if (problem) {
+      emailField.current?.focus();
+      return;
+    }
+    if (password === "") {
+      showError(PASSWORD_MISSING_TEXT);
+      passwordField.current?.focus();
+      return;
+    }
     setSigningIn(true);
     try {
       const { error: failure } = await backendClient.auth.signInWithPassword({ email, password });
-      if (failure) setError(signInErrorText(failure));
+      if (failure) showError(signInErrorText(failure));
     } catch (failure) {
-      setError(signInErrorText(failure));
+      showError(signInErrorText(failure));
     } finally {
       setSigningIn(false);
     }
   };
 
   const sendEmail = async (kind: SignInEmailKind) => {
-    setError(null);
-    setNotice(null);
+    edited();
     const trimmed = email.trim();
     if (trimmed === "") {
-      setError("Enter your email first.");
+      showError("Enter your email first.");
+      emailField.current?.focus();
+      return;
+    }
+    const problem = emailProblem(trimmed);
+    if (problem) {
+      showError(problem);
+      emailField.current?.focus();
       return;
     }
     setSending(kind);
     try {
-      setNotice(signInEmailNotice(kind, await requestSignInEmail(trimmed, kind)));
+      showNotice(signInEmailNotice(kind, await requestSignInEmail(trimmed, kind)));
     } catch (failure) {
-      setError(formatBackendError(failure));
+      showError(isNetworkFailure(failure) ? WEBSITE_UNREACHABLE_TEXT : formatBackendError(failure));
     } finally {
       setSending(null);
     }
@@ -105,6 +147,7 @@ export function SignInScreen() {
         <motion.form
           className="signin-card"
           onSubmit={onSubmit}
+          noValidate
           initial={{ opacity: 0, y: 8 }}
           animate={{ opacity: 1, y: 0 }}
           transition={{ duration: 0.5, delay: 0.18, ease: motionEase }}
@@ -117,8 +160,12 @@ export function SignInScreen() {
             autoComplete="email"
             required
             iconLeft={<Mail size={15} aria-hidden="true" />}
+            ref={emailField}
             value={email}
-            onChange={(event) => setEmail(event.target.value)}
+            onChange={(event) => {
+              setEmail(event.target.value);
+              edited();
+            }}
           />
           <Input
             id="signin-password"
@@ -128,16 +175,22 @@ export function SignInScreen() {
             autoComplete="current-password"
             required
             iconLeft={<Lock size={15} aria-hidden="true" />}
+            ref={passwordField}
             value={password}
-            onChange={(event) => setPassword(event.target.value)}
+            onChange={(event) => {
+              setPassword(event.target.value);
+              edited();
+            }}
           />
-          <AnimatePresence initial={false}>
-            {error && (
-              <motion.div key="error" className="field-error" role="alert" {...lineMotion}>
-                {error}
-              </motion.div>
-            )}
-          </AnimatePresence>
+          <div className="signin-message">
+            <AnimatePresence initial={false}>
+              {error && (
+                <motion.div key="error" className="field-error" role="alert" {...lineMotion}>
+                  {error}
+                </motion.div>
+              )}
+            </AnimatePresence>
+          </div>
           <Button type="submit" variant="primary" disabled={signingIn}>
             {signingIn ? "Signing in…" : "Continue"}
           </Button>
@@ -165,13 +218,15 @@ export function SignInScreen() {
               : "Forgot or never set a password? Email me a reset link"}
           </button>
         </div>
-        <AnimatePresence initial={false}>
-          {notice && (
-            <motion.p key="notice" className="signin-notice" role="status" {...lineMotion}>
-              {notice}
-            </motion.p>
-          )}
-        </AnimatePresence>
+        <div className="signin-notice-slot">
+          <AnimatePresence initial={false}>
+            {notice && (
+              <motion.p key="notice" className="signin-notice" role="status" {...lineMotion}>
+                {notice}
+              </motion.p>
+            )}
+          </AnimatePresence>
+        </div>
         <p className="signin-foot">
           Recruiter at a partner? Your admin adds you in the portal; then use the sign-in link
           above. Job seeker? Sign up at{" "}

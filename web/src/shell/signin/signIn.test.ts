@@ -1,7 +1,15 @@
 import { describe, expect, it, vi } from "vitest";
 import { greetingFor } from "./greeting";
 import { requestSignInEmail, SEND_FAILED_NOTICE, signInEmailNotice } from "./signInEmail";
-import { signInErrorText, UNCONFIRMED_TEXT, WRONG_CREDENTIALS_TEXT } from "./signInErrorText";
+import {
+  BACKEND_UNREACHABLE_TEXT,
+  EMAIL_MALFORMED_TEXT,
+  EMAIL_MISSING_TEXT,
+  emailProblem,
+  signInErrorText,
+  UNCONFIRMED_TEXT,
+  WRONG_CREDENTIALS_TEXT,
+} from "./signInErrorText";
 
 describe("the greeting", () => {
   it.each([
@@ -27,9 +35,30 @@ describe("password sign-in errors", () => {
       { message: "Too many requests", code: "over_request_rate_limit" },
       "Too many requests (over_request_rate_limit)",
     ],
-    [new TypeError("Failed to fetch"), "Failed to fetch"],
+    [new TypeError("Failed to fetch"), BACKEND_UNREACHABLE_TEXT],
+    [
+      { name: "AuthRetryableFetchError", message: "Load failed", status: 0 },
+      BACKEND_UNREACHABLE_TEXT,
+    ],
+    [new Error("Load failed"), BACKEND_UNREACHABLE_TEXT],
   ])("%j", (failure, text) => {
     expect(signInErrorText(failure)).toBe(text);
+  });
+});
+
+describe("the e-mail field", () => {
+  it.each([
+    ["", EMAIL_MISSING_TEXT],
+    ["   ", EMAIL_MISSING_TEXT],
+    ["sam", EMAIL_MALFORMED_TEXT],
+    ["sam@", EMAIL_MALFORMED_TEXT],
+    ["sam@example", EMAIL_MALFORMED_TEXT],
+    ["sam rivera@example.org", EMAIL_MALFORMED_TEXT],
+    ["sam@example.", EMAIL_MALFORMED_TEXT],
+    [" sam@example.org ", null],
+    ["sam.rivera+jobs@northwind.co.uk", null],
+  ])("%j", (text, problem) => {
+    expect(emailProblem(text)).toBe(problem);
   });
 });
 
