@@ -87,7 +87,11 @@ export function createFakeNativeCommands(options: FakeHostOptions): Record<strin
     list_runs: () => options.runs ?? [],
     save_cloud_artifact: async (p) => {
       const path = artifactKey(p);
-      const bytes = Array.isArray(p.bytes) ? (p.bytes as number[]) : [];
+      const bytes = ArrayBuffer.isView(p.bytes)
+        ? Array.from(p.bytes as Uint8Array)
+        : Array.isArray(p.bytes)
+          ? (p.bytes as number[])
+          : [];
       if (typeof p.sha256 !== "string" || (await sha256Hex(bytes)) !== p.sha256) {
         throw "Cloud artifact integrity check failed";
       }

@@ -49,7 +49,7 @@ export const cloudArtifactPresent = (ref: CloudArtifactRef): Promise<boolean> =>
 
 /** Stores the bytes; answers the stored file's full path. */
 export const saveCloudArtifact = (ref: CloudArtifactRef, bytes: Uint8Array): Promise<string> =>
-  reworded(invoke<string>("save_cloud_artifact", { ...ref, bytes: Array.from(bytes) }));
+  reworded(invoke<string>("save_cloud_artifact", { ...ref, bytes }));
 
 /** A stored step chunk, parsed and checked by the host against its digest. */
 export const readCloudStepChunk = (ref: CloudArtifactRef): Promise<unknown> =>
