@@ -84,7 +84,8 @@ test('cloud runs are synced into cloud-runs/, verified, listed under Recent work
   await session.execute('[...document.querySelectorAll(".tab-nav")].find((t) => t.textContent === "Recent work").click()');
   await session.waitFor('return [...document.querySelectorAll(".history-row")].filter((r) => r.textContent.includes("Cloud")).length === 3', 30000);
   const labels = await session.execute('return [...document.querySelectorAll(".history-row .pill")].map((p) => p.textContent)');
-  assert.deepEqual([...labels].sort(), ['Stuck', 'Submitted', 'Submitted']);
+  assert.deepEqual([...labels].sort(), ['Form incomplete', 'Submitted', 'Submitted']);
+  await session.waitFor('return [...document.querySelectorAll(".history-row")].every((r) => getComputedStyle(r.parentElement).opacity === "1")');
   await session.executeAsync('const done = arguments[0]; requestAnimationFrame(() => requestAnimationFrame(() => done(true)));');
   mkdirSync(outputDir, { recursive: true });
   writeFileSync(join(outputDir, 'cloud-runs.png'), await session.screenshot());
