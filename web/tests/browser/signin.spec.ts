@@ -80,7 +80,7 @@ describe("start and sign-in", () => {
     await expect.poll(() => pathOf(page)).toBe("/");
     const matches = page.getByRole("tab", { name: "Matches" });
     await expect.poll(() => matches.getAttribute("aria-selected")).toBe("true");
-    expect(await page.getByRole("tab").allTextContents()).toEqual([
+    expect(await page.locator(".shell-nav [role=tab]").allTextContents()).toEqual([
       "Matches",
       "Applying to",
       "Recent work",

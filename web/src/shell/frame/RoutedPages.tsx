@@ -2,6 +2,8 @@
 // match detail paths, hidden on the latter, so going back finds it as it was.
 
 import { useEffect } from "react";
+import { MatchDetailPage } from "../../board/MatchDetailPage";
+import { MatchesPage } from "../../board/MatchesPage";
 import { RecruiterPage } from "../../partner/RecruiterPage";
 import { SettingsPage } from "../settings/SettingsPage";
 import { HistoryPage } from "../../runs/history/HistoryPage";
@@ -19,7 +21,7 @@ const placeholder =
 
 /** The page of each route; screens replace their placeholder as they are built. */
 export const PAGES: Record<Exclude<PageId, "matches">, RoutedPage> = {
-  "match-detail": placeholder("Match"),
+  "match-detail": MatchDetailPage,
   queue: QueuePage,
   history: HistoryPage,
   profile: () => <ProfilePage />,
@@ -32,7 +34,7 @@ export const PAGES: Record<Exclude<PageId, "matches">, RoutedPage> = {
 export function BoardPage({ hidden }: { hidden: boolean }) {
   return (
     <div hidden={hidden}>
-      <PlaceholderPage title="Matches" />
+      <MatchesPage hidden={hidden} />
     </div>
   );
 }

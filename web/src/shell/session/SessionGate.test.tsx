@@ -116,8 +116,10 @@ describe("the signed-in frame", () => {
   it("a candidate sees six tabs and the Matches page, and remembers the sign-in", async () => {
     signedIn({ data: { operating_mode: "direct" }, error: null }, { data: [], error: null });
     await renderGate("/");
-    expect(await screen.findByText("This page is not available yet.")).toBeTruthy();
-    expect(screen.getAllByRole("tab").map((tab) => tab.textContent)).toHaveLength(6);
+    expect(await screen.findByText("What fits, ranked.")).toBeTruthy();
+    expect(
+      [...document.querySelectorAll(".shell-nav [role=tab]")].map((tab) => tab.textContent),
+    ).toHaveLength(6);
     expect(screen.getByRole("tab", { name: "Matches" }).getAttribute("aria-selected")).toBe("true");
     await waitFor(() => expect(host.savedSettings().signed_in_before).toBe(true));
   });
@@ -133,7 +135,7 @@ describe("the signed-in frame", () => {
     // Coming back to the window reads the account again.
     backend.tables.candidate_profiles = { data: { operating_mode: "direct" }, error: null };
     act(() => void window.dispatchEvent(new Event("focus")));
-    expect(await screen.findByText("This page is not available yet.")).toBeTruthy();
+    expect(await screen.findByText("What fits, ranked.")).toBeTruthy();
   });
 
   it("an account with no profile and no partner gets the bare orphan frame", async () => {

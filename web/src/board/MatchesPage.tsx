@@ -1,0 +1,369 @@
+// The route "/": the ranked board of the active candidate with its tabs, filters, unlock
+// strip, queue actions and one card per posting. It stays mounted, hidden and quiet, while a
+// match's page is open.
+
+import { RefreshCw } from "lucide-react";
+import { useCallback, useEffect, useMemo, useRef, useState } from "react";
+import { useLocation } from "wouter";
+import { formatBackendError } from "../shell/formatBackendError";
+import { backendClient } from "../shell/backendClient";
+import { Button, Empty, Skeleton, StaggerList, Tabs, useToast } from "../shell/kit";
+import { useScopedUserId } from "../partner/candidateScope";
+import { useApplyQueue } from "../runs/useApplyQueue";
+import { autoAtsKind } from "./atsClassifier";
+import { activeFilterCount } from "./boardFilters";
+import { matchCount } from "./boardReads";
+import { BoardFilterBar } from "./BoardFilterBar";
+import { boardSubtitle, emptyState, filterChips, TAB_LABELS } from "./boardTexts";
+import { lookupCompanyLogos } from "./companyLogos";
+import { lookupEmployerLimits, type EmployerLimitMark } from "./employerLimitLookup";
+import { JobCard } from "./JobCard";
+import { jobCardModel, type JobCardModel } from "./jobCardModel";
+import { postingUrl } from "./matchRow";
+import { lockNoteForKind } from "./profileFacts";
+import { readPriorAttempts, triedDetail, triedNote, type PriorAttempt } from "./priorAttempts";
+import { queueAllHint, queueAllPick } from "./queueAll";
+import { UnlockStrip } from "./UnlockStrip";
+import { useBoardFilters } from "./useBoardFilters";
+import { useKeptScroll } from "./useKeptScroll";
+import { useBoardQuery, type BoardTab } from "./useBoardQuery";
+import { useCandidateLocations } from "./useCandidateLocations";
+import { useUnlockStripData } from "./useUnlockStripData";
+
+const NO_LOGOS = new Map<string, string>();
+
+export function MatchesPage({ hidden }: { hidden: boolean }) {
+  const toast = useToast();
+  const [, navigate] = useLocation();
+  const candidate = useScopedUserId();
+  const locations = useCandidateLocations(candidate);
+  const { filters, setFilters, clear, ready } = useBoardFilters(
+    candidate,
+    locations.saved,
+    locations.settled,
+  );
+  const [tab, setTab] = useState<BoardTab>("all");
+  const board = useBoardQuery(filters, tab, { ready });
+  const queue = useApplyQueue(candidate);
+  const idle = !board.busy && !board.refetching && board.error === null && board.scope !== null;
+  const strip = useUnlockStripData(board.scope, board.fences, idle);
+  const [refreshCount, setRefreshCount] = useState(0);
+  const hiddenRef = useRef(hidden);
+  hiddenRef.current = hidden;
+  const pageRef = useRef<HTMLDivElement>(null);
+  useKeptScroll(hidden, pageRef);
+
+  const rows = board.filterBy(tab);
+  const cards = useMemo(() => new Map<string, JobCardModel>(), []);
+  const [logos, setLogos] = useState<ReadonlyMap<string, string>>(NO_LOGOS);
+  cards.clear();
+  for (const row of rows) {
+    cards.set(
+      row.job_id,
+      jobCardModel(row, {
+        targetRoles: board.targetRoles,
+        customSites: board.customSites,
+        fences: board.fences,
+        showLogos: board.showLogos,
+        logos,
+      }),
+    );
+  }
+
+  // Limits and prior attempts of the shown postings.
+  const urls = rows.map((r) => postingUrl(r) ?? "").join("\n");
+  const jobIds = rows.map((r) => r.job_id).join(",");
+  const [limits, setLimits] = useState<Map<string, EmployerLimitMark>>(new Map());
+  const [attempts, setAttempts] = useState<{ key: string; map: Map<string, PriorAttempt> }>({
+    key: "",
+    map: new Map(),
+  });
+  const attemptsKey = `${candidate}|${jobIds}|${refreshCount}`;
+  useEffect(() => {
+    let live = true;
+    void lookupEmployerLimits(candidate, urls.split("\n")).then((map) => live && setLimits(map));
+    void readPriorAttempts(candidate, jobIds === "" ? [] : jobIds.split(",")).then(
+      (map) => live && setAttempts({ key: attemptsKey, map }),
+      () => live && setAttempts({ key: attemptsKey, map: new Map() }),
+    );
+    return () => {
+      live = false;
+    };
+  }, [candidate, urls, jobIds, attemptsKey]);
+
+  // Logos, only while the preference is on.
+  const logoKey = board.showLogos
+    ? rows
+        .filter((r) => !r.jobs?.company_logo_url)
+        .map((r) => r.job_id)
+        .join(",")
+    : "";
+  useEffect(() => {
+    if (logoKey === "") return;
+    let live = true;
+    const items = rows
+      .filter((r) => r.jobs && !r.jobs.company_logo_url && r.jobs.company)
+      .map((r) => ({ company: r.jobs!.company!, url: postingUrl(r) }));
+    void lookupCompanyLogos(items).then((found) => live && setLogos(found));
+    return () => {
+      live = false;
+    };
+    // The key names the rows that need a logo.
+  }, [logoKey]);
+
+  const queuedUrls = new Set(queue.queue.map((e) => e.url));
+  const overrideUrls = new Set(
+    queue.queue.filter((e) => e.employerLimitOverride).map((e) => e.url),
+  );
+  const pick = queueAllPick({
+    rows,
+    cards,
+    queuedUrls,
+    limitedUrls: new Set(limits.keys()),
+    passed: board.passed,
+    targetRoles: board.targetRoles,
+    attempts: attempts.map,
+  });
+  const attemptsRead = attempts.key === attemptsKey;
+
+  const onQueue = useCallback(
+    async (job: JobCardModel, employerLimitOverride?: boolean) => {
+      if (!queue.ready || !job.url || job.applyMode !== "auto") return;
+      await queue.add([
+        {
+          url: job.url,
+          jobId: job.jobId,
+          ...(employerLimitOverride && { employerLimitOverride: true }),
+        },
+      ]);
+      if (!hiddenRef.current) {
+        toast.success(
+          employerLimitOverride ? "Queued past the employer limit" : "Queued",
+          job.title,
+        );
+      }
+    },
+    [queue, toast],
+  );
+  const onQueueAll = async () => {
+    const items = pick.taken.map((c) => ({ url: c.url!, jobId: c.jobId }));
+    if (items.length === 0) return;
+    await queue.add(items);
+    if (!hiddenRef.current)
+      toast.success(`Queued ${items.length}`, "Open Applying to and run them.");
+  };
+  const onPass = useCallback(
+    (jobId: string) => {
+      board.togglePassed(jobId).catch((failure: unknown) => {
+        if (!hiddenRef.current) toast.error("That did not go through", formatBackendError(failure));
+      });
+    },
+    [board, toast],
+  );
+
+  // Toasts of the passed list: an import error once, a failed read once until it works again.
+  const importShown = useRef<unknown>(null);
+  useEffect(() => {
+    const failure = board.importError;
+    if (!failure || hidden || importShown.current === failure) return;
+    importShown.current = failure;
+    if (failure.reachedServer) {
+      toast.error(
+        "Dismissals synced, but this computer did not save that",
+        `${failure.message}. The dismissals are on the server, so campaigns will skip them. This computer sends them again next time it starts.`,
+      );
+    } else {
+      toast.error(
+        "This machine's dismissals have not synced",
+        `${failure.message}. They stay on this computer until it works, so a campaign run elsewhere can still queue them. The app tries again next time it starts.`,
+      );
+    }
+  }, [board.importError, hidden, toast]);
+  const readFailShown = useRef(false);
+  useEffect(() => {
+    if (!board.passedReadFailed) {
+      readFailShown.current = false;
+      return;
+    }
+    if (hidden || readFailShown.current) return;
+    readFailShown.current = true;
+    toast.error(
+      "Could not check which roles are dismissed",
+      "This board may be showing postings that were already passed on, and Queue all would queue them. Reload the board before you queue from it.",
+    );
+  }, [board.passedReadFailed, hidden, toast]);
+
+  // The narrowest filter, when nothing matches them all.
+  const band = tab === "all" || tab === "passed" ? null : tab;
+  const filtered = activeFilterCount(filters) > 0;
+  const emptyNow = rows.length === 0 && !board.refetching && !board.busy;
+  const [hint, setHint] = useState<{ label: string; count: number; band: string | null } | null>(
+    null,
+  );
+  const hintKey = JSON.stringify([filters, band, board.scope?.userId]);
+  useEffect(() => {
+    setHint(null);
+    if (!(emptyNow && filtered && tab !== "passed" && idle && board.scope)) return;
+    let live = true;
+    const scope = board.scope;
+    void Promise.all(
+      filterChips(filters).map(async (chip) => ({
+        label: chip.label,
+        count: await matchCount(backendClient, scope, chip.without, board.fences, band, Date.now()),
+      })),
+    ).then((counted) => {
+      const best = counted
+        .filter((c): c is { label: string; count: number } => (c.count ?? 0) > 0)
+        .sort((a, b) => b.count - a.count)[0];
+      if (live && best) setHint({ ...best, band });
+    });
+    return () => {
+      live = false;
+    };
+  }, [hintKey, emptyNow, idle]);
+
+  const counts = board.counts;
+  const tabs = (["all", "sweet_spot", "competitive", "weak", "passed"] as const)
+    .map((value) => ({ value, count: value === "all" ? counts.all : counts[value] }))
+    .filter((t) => t.value === "all" || t.value === tab || t.count === null || t.count > 0)
+    .map((t) => ({ value: t.value, label: TAB_LABELS[t.value], count: t.count ?? undefined }));
+
+  const allManual = pick.allManual;
+  const loadedBand = band ? board.matches.filter((r) => r.score_band === band).length : 0;
+  const empty = emptyState({
+    tab,
+    filters,
+    loadedRows: board.matches.length,
+    bandRows: loadedBand,
+    passedCount: counts.passed,
+    passedReadFailed: board.passedReadFailed,
+    hint: hint && hint.band === band ? hint : null,
+  });
+
+  return (
+    <div className="page" hidden={hidden} ref={pageRef}>
+      <header className="page-hero">
+        <span className="page-hero-eyebrow">Matches</span>
+        <h1 className="page-hero-title">What fits, ranked.</h1>
+        <p className="page-hero-sub">
+          {boardSubtitle({
+            tab,
+            filters,
+            passedCount: counts.passed,
+            total: board.total,
+            hasRows: board.matches.length > 0,
+            hiddenUnsupported: board.hiddenUnsupported,
+          })}
+        </p>
+      </header>
+      <UnlockStrip scope={board.scope} data={strip.line} ready={idle} />
+      <div className="job-filters">
+        <Tabs skin="filter" items={tabs} value={tab} onChange={setTab} />
+        <div className="job-filters-actions">
+          <Button
+            variant="ghost"
+            size="sm"
+            iconLeft={
+              <RefreshCw
+                size={13}
+                className={board.busy || board.refetching ? "btn-spin" : undefined}
+                aria-hidden="true"
+              />
+            }
+            onClick={() => {
+              setRefreshCount((n) => n + 1);
+              board.load();
+            }}
+          >
+            Refresh
+          </Button>
+          {!allManual && (
+            <Button
+              variant="primary"
+              size="sm"
+              disabled={
+                !queue.ready || !attemptsRead || board.passedReadFailed || pick.taken.length === 0
+              }
+              onClick={() => void onQueueAll()}
+            >
+              {pick.taken.length > 0 ? `Queue all ${pick.taken.length}` : "Queue all"}
+            </Button>
+          )}
+        </div>
+      </div>
+      {rows.length > 0 && (
+        <p className="field-hint">{queueAllHint(pick, board.passedReadFailed)}</p>
+      )}
+      {tab !== "passed" && (
+        <BoardFilterBar
+          filters={filters}
+          onChange={setFilters}
+          onClear={clear}
+          total={board.total}
+          scope={board.scope}
+          fences={board.fences}
+          home={locations.locations?.home ?? null}
+          savedLocations={locations.saved?.picks ?? []}
+          savedMode={locations.saved?.mode}
+          onSaveLocations={locations.save}
+        />
+      )}
+      {board.refetching && (
+        <div className="board-progress" role="status" aria-label="Updating results">
+          <span />
+        </div>
+      )}
+      {board.error && <p className="field-error">{board.error}</p>}
+      {board.busy && rows.length === 0 ? (
+        <div className="job-grid">
+          {Array.from({ length: 6 }, (_, i) => (
+            <Skeleton key={i} height={230} rounded="md" />
+          ))}
+        </div>
+      ) : emptyNow && !board.error ? (
+        <Empty
+          title={empty.title}
+          body={empty.body}
+          action={
+            empty.action === "clear" ? (
+              <Button onClick={clear}>Clear filters</Button>
+            ) : empty.action === "passed" ? (
+              <Button onClick={() => setTab("passed")}>See what you dismissed</Button>
+            ) : empty.action === "all" ? (
+              <Button onClick={() => setTab("all")}>Show all</Button>
+            ) : undefined
+          }
+        />
+      ) : (
+        <StaggerList className={board.refetching ? "job-grid is-refetching" : "job-grid"}>
+          {rows.map((row) => {
+            const job = cards.get(row.job_id)!;
+            const attempt = attempts.map.get(row.job_id);
+            const limit = job.url ? limits.get(job.url) : undefined;
+            return (
+              <JobCard
+                key={row.job_id}
+                job={job}
+                queued={job.url !== null && queuedUrls.has(job.url)}
+                queueDisabled={!queue.ready}
+                passed={board.passed.has(row.job_id)}
+                onOpenDetail={(id) => navigate(`/matches/${encodeURIComponent(id)}`)}
+                onQueue={(model, override) => void onQueue(model, override)}
+                onPass={onPass}
+                limitedUntil={limit ? (limit.blockedUntil ?? "") : null}
+                queuedOverride={job.url !== null && overrideUrls.has(job.url)}
+                lockNote={
+                  strip.facts && job.url
+                    ? lockNoteForKind(strip.facts, autoAtsKind(job.url, board.customSites))
+                    : null
+                }
+                triedNote={attempt ? triedNote(attempt) : null}
+                triedDetail={attempt ? triedDetail(attempt) : null}
+              />
+            );
+          })}
+        </StaggerList>
+      )}
+    </div>
+  );
+}

@@ -1,0 +1,128 @@
+// The unlock strip's data: the candidate's profile facts, and once the board has loaded, how
+// many matches each application system holds. Only for a candidate signed in as themselves,
+// and only while the service turns the strip on.
+
+import { useEffect, useRef, useState } from "react";
+import { backendClient } from "../shell/backendClient";
+import { tables } from "../shell/hostedBackend";
+import { runtimeConfig } from "../shell/runtimeConfig";
+import { scopeQuery, type CandidateScope } from "../partner/candidateScope";
+import { findUsableResume } from "../profile/usableResume";
+import { readAtsSupply, type SupplyAnswer } from "./atsSupply";
+import type { BoardFences } from "./boardFences";
+import { readInboxStatus } from "./inboxStatus";
+import { FACT_COLUMNS, profileFacts, type ProfileFacts } from "./profileFacts";
+import { selectRows } from "./selectRows";
+
+export type StripData =
+  | { state: "idle" | "off" | "loading" | "failed" }
+  | { state: "counting"; facts: ProfileFacts }
+  | { state: "ready"; facts: ProfileFacts; supply: SupplyAnswer; supplyKnown: boolean };
+
+const CACHE_MS = 300_000;
+let supplyCache: { key: string; at: number; answer: SupplyAnswer } | null = null;
+const lastReady = new Map<string, { at: number; data: StripData }>();
+
+export function useUnlockStripData(
+  scope: CandidateScope | null,
+  fences: BoardFences,
+  boardIdle: boolean,
+): { line: StripData; facts: ProfileFacts | null } {
+  const [data, setData] = useState<StripData>({ state: "idle" });
+  const started = useRef(Date.now());
+  const candidate = scope?.userId ?? null;
+  const kind = scope?.enforcedBy ?? null;
+
+  useEffect(() => {
+    if (!scope) return setData({ state: "idle" });
+    if (scope.enforcedBy !== "session") return setData({ state: "off" });
+    let live = true;
+    setData({ state: "loading" });
+    void (async () => {
+      try {
+        if (!(await runtimeConfig.atsUnlocksEnabled())) {
+          supplyCache = null;
+          lastReady.clear();
+          if (live) setData({ state: "off" });
+          return;
+        }
+        const [profile, resume, inbox] = await Promise.all([
+          scopeQuery(selectRows(backendClient, tables.candidateProfiles, FACT_COLUMNS), scope)
+            .limit(1)
+            .maybeSingle(),
+          findUsableResume(backendClient, scope).catch(() => null),
+          readInboxStatus(scope.userId),
+        ]);
+        if (!live) return;
+        if (profile.error) {
+          console.warn("[unlock-strip] read failed:", profile.error.message);
+          return setData({ state: "failed" });
+        }
+        if (!profile.data) return setData({ state: "off" });
+        const facts = profileFacts(profile.data as Record<string, unknown>, resume !== null, inbox);
+        setData({ state: "counting", facts });
+      } catch (error) {
+        console.warn("[unlock-strip] read failed:", error instanceof Error ? error.message : error);
+        if (live) setData({ state: "failed" });
+      }
+    })();
+    return () => {
+      live = false;
+    };
+    // A new candidate or a new kind of scope starts over.
+  }, [candidate, kind]);
+
+  const supplyKey = JSON.stringify([
+    candidate,
+    kind,
+    fences.eligibleForUsPersonRole === false,
+    fences.clearanceIneligible,
+    [...fences.passedJobIds].sort(),
+  ]);
+  const counting = data.state === "counting" || data.state === "ready";
+  const facts = data.state === "counting" || data.state === "ready" ? data.facts : null;
+  const askedFor = useRef<string | null>(null);
+  useEffect(() => {
+    if (!counting || !facts || !boardIdle || !candidate) return;
+    if (askedFor.current === supplyKey) return;
+    askedFor.current = supplyKey;
+    let live = true;
+    const settle = (answer: SupplyAnswer) => {
+      const ready: StripData = {
+        state: "ready",
+        facts,
+        supply: answer,
+        supplyKnown: answer.rows !== null,
+      };
+      lastReady.set(candidate, { at: Date.now(), data: ready });
+      if (live) setData(ready);
+    };
+    if (supplyCache && supplyCache.key === supplyKey && Date.now() - supplyCache.at < CACHE_MS) {
+      settle(supplyCache.answer);
+    } else {
+      void readAtsSupply(candidate, fences).then((answer) => {
+        if (answer.rows === null) console.warn("[unlock-strip] counts unknown:", answer.reason);
+        if (answer.rows !== null || answer.timedOut)
+          supplyCache = { key: supplyKey, at: Date.now(), answer };
+        settle(answer);
+      });
+    }
+    return () => {
+      live = false;
+    };
+  }, [counting, facts, boardIdle, candidate, supplyKey, fences]);
+
+  // A remounted page shows the last ready strip of the same candidate while it reads again.
+  let shown = data;
+  if (
+    candidate &&
+    kind === "session" &&
+    (data.state === "idle" || data.state === "loading" || data.state === "counting") &&
+    Date.now() - started.current < 10_000
+  ) {
+    const last = lastReady.get(candidate);
+    if (last && Date.now() - last.at < CACHE_MS) shown = last.data;
+  }
+  const shownFacts = shown.state === "counting" || shown.state === "ready" ? shown.facts : null;
+  return { line: shown, facts: shownFacts };
+}
