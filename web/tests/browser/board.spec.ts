@@ -4,13 +4,30 @@ import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import type { Browser, Page } from "playwright-core";
 import { baseUrl, launchBrowser, screenshotPath } from "./browser";
 import { addFakeHost, fakeSavedSettings } from "./fakeHostInit";
-import { demoAccount } from "./services";
+import { demoAccount, localServices } from "./services";
 
 const CANDIDATE = "jordan.lee@pelbrook.test";
 
 let browser: Browser;
+/** The walkthrough's record for the demo candidate on this device, so it does not open: closing
+ * it would mark it seen on the shared backend for the other specs too. */
+let tourSeen: Record<string, unknown> = {};
 beforeAll(async () => {
   browser = await launchBrowser();
+  const { backend } = localServices();
+  const answer = await fetch(`${backend.url}/auth/v1/token?grant_type=password`, {
+    method: "POST",
+    headers: { apikey: backend.anonKey, "content-type": "application/json" },
+    body: JSON.stringify({ email: CANDIDATE, password: demoAccount(CANDIDATE).password }),
+  });
+  const { user } = (await answer.json()) as { user: { id: string } };
+  tourSeen = {
+    [`first_run_tour:${user.id}`]: {
+      version: 1,
+      closedAt: new Date().toISOString(),
+      how: "skipped",
+    },
+  };
 });
 afterAll(async () => {
   await browser?.close();
@@ -22,7 +39,7 @@ async function signedInBoard(appearance: "light" | "dark" = "light", settings = 
     (value) => localStorage.setItem("pelbrook.appearance", value),
     appearance,
   );
-  await addFakeHost(page, { storeFiles: { "settings.json": settings } });
+  await addFakeHost(page, { storeFiles: { "settings.json": { ...tourSeen, ...settings } } });
   await page.goto(`${baseUrl()}/signin`);
   await page.getByLabel("Email").fill(CANDIDATE);
   await page.getByLabel("Password").fill(demoAccount(CANDIDATE).password);
@@ -31,10 +48,7 @@ async function signedInBoard(appearance: "light" | "dark" = "light", settings = 
   await expect
     .poll(() => page.locator(".job-card").count(), { timeout: 30_000 })
     .toBeGreaterThan(0);
-  // The walkthrough opens on the demo account's first sign-in only.
-  const tour = page.locator(".tour-card");
-  if (await tour.isVisible()) await tour.getByRole("button", { name: "Skip" }).click();
-  await expect.poll(() => tour.count()).toBe(0);
+  expect(await page.locator(".tour-card").count()).toBe(0);
   return page;
 }
 
