@@ -6,6 +6,9 @@ export default defineConfig({
   test: {
     environment: "node",
     include: ["tests/browser/**/*.spec.ts"],
+    // One spec file at a time: they share one local backend (and its demo accounts' state), and
+    // several browsers at once make a loaded machine miss the specs' short waits.
+    fileParallelism: false,
     testTimeout: 60_000,
     hookTimeout: 60_000,
   },
