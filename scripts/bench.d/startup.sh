@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
 # Time from process start to the page's first paint, and the memory of all of
-# the program's processes, beside a bare GTK window with a one-line page in
-# the same web view, measured in the same run.
+# the program's processes (at first paint, and 10 s after a demo sign-in with
+# the bundled worker), beside a bare GTK window with a one-line page in the
+# same web view, measured in the same run as interleaved pairs.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 "$root/scripts/build" release
 cmake --build "$root/build/host" --target startup_baseline >/dev/null
 runs=${RUNS:-5}
+program=$("$root/scripts/make-run-bundle")
 xvfb-run -a -s "-screen 0 1400x1000x24" node "$root/host/bench/app/startup.mjs" \
-  "$root/build/host/src/app/pelbrook" "$root/build/host/bench/app/startup_baseline" "$runs"
+  "$program" "$root/build/host/bench/app/startup_baseline" "$runs"

@@ -7,7 +7,8 @@
 //   with the longest main-loop stall of the window during the save;
 //   16 MiB host -> page (read_cloud_step_chunk, asset fetch) beside the page's own parse / cp;
 //   list_runs of 10,000 local + 1,000 cloud runs at the page beside the command in-process.
-// Usage: node ipc_bench.mjs <program> <store_bench> [rounds]
+// Usage: node ipc_bench.mjs <program> <store_bench> [rounds] [parts]
+//   parts: a comma-separated choice of trips, save, read, list (default: all)
 import { execFileSync, execSync } from 'node:child_process';
 import { createHash, randomBytes } from 'node:crypto';
 import { mkdtempSync, readFileSync, rmSync, existsSync, writeFileSync } from 'node:fs';
@@ -17,6 +18,7 @@ import { DesktopSession, pageCallFunction } from '../../../tests/desktop/webdriv
 
 const [program, storeBench, roundsText] = process.argv.slice(2);
 const rounds = Number(roundsText ?? 5);
+const parts = new Set((process.argv[5] ?? 'trips,save,read,list').split(','));
 const base = mkdtempSync(join(tmpdir(), 'pelbrook-ipc-bench-'));
 const xdg = join(base, 'xdg');
 const probe = join(base, 'loop-probe.txt');
@@ -26,9 +28,15 @@ const percentile = (values, p) => [...values].sort((a, b) => a - b)[Math.min(val
 const ms = (value) => `${value.toFixed(value < 10 ? 3 : 1).padStart(9)} ms`;
 const ratio = (a, b) => `${(a / b).toFixed(2).padStart(6)} x`;
 
-console.log(`[bench ipc] building the data folder (10,000 local runs, 6,000 cloud runs) ...`);
-execFileSync(storeBench, ['make-history', xdg], { stdio: 'inherit' });
-const query = JSON.parse(readFileSync(join(xdg, 'ids.json'), 'utf8'));
+let query = {
+  operatorUserId: '11111111-2222-4333-8444-555555555555',
+  candidateUserId: '66666666-7777-4888-8999-aaaaaaaaaaaa',
+};
+if (parts.has('list')) {
+  console.log(`[bench ipc] building the data folder (10,000 local runs, 6,000 cloud runs) ...`);
+  execFileSync(storeBench, ['make-history', xdg], { stdio: 'inherit' });
+  query = JSON.parse(readFileSync(join(xdg, 'ids.json'), 'utf8'));
+}
 
 const session = await DesktopSession.start({
   binary: program,
@@ -66,6 +74,7 @@ try {
     };
   `);
 
+  if (parts.has('trips')) {
   // Round trips, 1 in flight: trivial native command, direct plugin command, postMessage to self.
   const kinds = {
     'app_data_dir (task pool)': `() => window.__bench.pageCall('app_data_dir', {})`,
@@ -88,8 +97,9 @@ try {
   const pool = median(wide['app_data_dir (task pool)']);
   const direct = median(wide['plugin:app|version (direct)']);
   console.log(`  64 in flight, pool command vs direct command: ${(pool / direct).toFixed(2)} x`);
+  }
 
-  // 16 MiB page -> disk.
+  // 16 MiB page -> disk (the read part reads the file saved here).
   const content = randomBytes(16 * 1024 * 1024);
   const sha256 = createHash('sha256').update(content).digest('hex');
   const ids = { operatorUserId: query.operatorUserId, candidateUserId: query.candidateUserId };
@@ -138,6 +148,7 @@ try {
   console.log(`  ratio                                         ${ratio(median(saves), median(copies))}`);
   console.log(`  longest main-loop stall during a save         ${ms(median(stalls))}  (worst ${Math.max(...stalls).toFixed(1)} ms; probe ticks every 2 ms)`);
 
+  if (parts.has('read')) {
   // 16 MiB host -> page: a step chunk of 100 large events, and the saved PDF through asset://.
   const runId = '7f000000-0000-4000-8000-0000000000ff';
   const chunk = { schema: 1, owner: ids.operatorUserId, candidate_user_id: ids.candidateUserId, run_id: runId, events: [] };
@@ -184,7 +195,9 @@ try {
   console.log(`    baseline: the page's own JSON.parse        ${ms(median(parses))}`);
   console.log(`  asset:// fetch of the 16 MiB file           ${ms(median(fetches))}`);
   console.log(`    baseline: cp of the file                  ${ms(median(cps))}`);
+  }
 
+  if (parts.has('list')) {
   // list_runs at the page beside the command in this machine's own process.
   const atPage = [];
   const inProcess = [];
@@ -202,6 +215,7 @@ try {
   console.log(`  at the page, call to parsed records ${ms(pageMs)}  (${atPage[0].n} records)`);
   console.log(`  baseline: the command in-process    ${ms(median(inProcess))}`);
   console.log(`  ratio                               ${ratio(pageMs, median(inProcess))}`);
+  }
 } finally {
   await session.stop();
   rmSync(base, { recursive: true, force: true });

@@ -1,12 +1,18 @@
-// Starts a program several times under the probe, and reports the median time
-// to first paint and the memory (PSS) of all its processes at that moment.
+// Starts the program and a bare web view page in interleaved pairs under the
+// probe, each run gone (all its processes) before the next starts, and
+// reports the median time to first paint and the memory (PSS) of all its
+// processes at that moment; then the memory 10 s after a demo user signed in
+// (worker included) beside the bare page 10 s after its first paint.
 import { spawn } from 'node:child_process';
 import { readFileSync, readdirSync, mkdtempSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
+import { startLocalServices } from '../../../web/tests/browser/localServices.mjs';
+import { DesktopSession } from '../../../tests/desktop/webdriver.mjs';
 
 const [program, baseline, runsText] = process.argv.slice(2);
 const runs = Number(runsText ?? 5);
+const settleMs = 10000;
 
 function children(pid) {
   const all = [];
@@ -30,11 +36,35 @@ function pssKiB(pid) {
   }
 }
 
-function once(binary) {
+const treeMiB = (pids) => pids.reduce((sum, pid) => sum + pssKiB(pid), 0) / 1024;
+const alive = (pid) => {
+  try {
+    return !/^\S+ \([^)]*\) Z/.test(readFileSync(`/proc/${pid}/stat`, 'utf8'));
+  } catch {
+    return false;
+  }
+};
+const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+
+// Ends a run and waits until none of its processes is left.
+async function gone(child, pids) {
+  child.kill('SIGTERM');
+  const deadline = Date.now() + 10000;
+  while (pids.some(alive)) {
+    if (Date.now() > deadline) for (const pid of pids) try { process.kill(pid, 'SIGKILL'); } catch {}
+    await sleep(50);
+  }
+}
+
+function homeEnv() {
+  const home = mkdtempSync(join(tmpdir(), 'pelbrook-bench-'));
+  return { XDG_DATA_HOME: join(home, 'data'), XDG_STATE_HOME: join(home, 'state'), HOME: home };
+}
+
+function once(binary, measureAfterMs = 500) {
   return new Promise((resolve, reject) => {
-    const home = mkdtempSync(join(tmpdir(), 'pelbrook-bench-'));
     const child = spawn(binary, [], {
-      env: { ...process.env, PELBROOK_STARTUP_PROBE: '1', XDG_DATA_HOME: join(home, 'data'), XDG_STATE_HOME: join(home, 'state') },
+      env: { ...process.env, PELBROOK_STARTUP_PROBE: '1', ...homeEnv() },
       stdio: ['ignore', 'ignore', 'pipe'],
     });
     let buffer = '';
@@ -42,34 +72,66 @@ function once(binary) {
     child.stderr.on('data', (chunk) => {
       buffer += chunk;
       const match = /first-paint-ms ([\d.]+)/.exec(buffer);
-      if (!match) return;
+      if (!match || child.measured) return;
+      child.measured = true;
       clearTimeout(timer);
-      setTimeout(() => {
+      setTimeout(async () => {
         const pids = [child.pid, ...children(child.pid)];
-        const memory = pids.reduce((sum, pid) => sum + pssKiB(pid), 0);
-        child.kill('SIGTERM');
-        resolve({ paint: Number(match[1]), memoryMiB: memory / 1024, processes: pids.length });
-      }, 500);
+        const memory = treeMiB(pids);
+        await gone(child, [child.pid, ...children(child.pid)]);
+        resolve({ paint: Number(match[1]), memoryMiB: memory, processes: pids.length });
+      }, measureAfterMs);
     });
   });
 }
 
 const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
 
-async function measure(binary) {
-  const samples = [];
-  for (let i = 0; i < runs; i++) samples.push(await once(binary));
-  return {
-    paint: median(samples.map((s) => s.paint)),
-    memory: median(samples.map((s) => s.memoryMiB)),
-    processes: samples[0].processes,
-  };
+const base = [];
+const app = [];
+for (let i = 0; i < runs; i++) {
+  base.push(await once(baseline));
+  app.push(await once(program));
 }
-
-const base = await measure(baseline);
-const app = await measure(program);
-console.log(`start-up over ${runs} runs each (medians)`);
+const summary = (samples) => ({
+  paint: median(samples.map((s) => s.paint)),
+  memory: median(samples.map((s) => s.memoryMiB)),
+  processes: samples[0].processes,
+});
+const b = summary(base);
+const a = summary(app);
+console.log(`start-up over ${runs} interleaved pairs (medians)`);
 console.log(`                      first paint     memory (PSS, all processes)`);
-console.log(`bare GTK + web view   ${base.paint.toFixed(0).padStart(6)} ms   ${base.memory.toFixed(1).padStart(8)} MiB (${base.processes} processes)`);
-console.log(`Pelbrook              ${app.paint.toFixed(0).padStart(6)} ms   ${app.memory.toFixed(1).padStart(8)} MiB (${app.processes} processes)`);
-console.log(`ratio                 ${(app.paint / base.paint).toFixed(2).padStart(6)} x    ${(app.memory / base.memory).toFixed(2).padStart(8)} x`);
+console.log(`bare GTK + web view   ${b.paint.toFixed(0).padStart(6)} ms   ${b.memory.toFixed(1).padStart(8)} MiB (${b.processes} processes)`);
+console.log(`Pelbrook              ${a.paint.toFixed(0).padStart(6)} ms   ${a.memory.toFixed(1).padStart(8)} MiB (${a.processes} processes)`);
+console.log(`ratio                 ${(a.paint / b.paint).toFixed(2).padStart(6)} x    ${(a.memory / b.memory).toFixed(2).padStart(8)} x`);
+
+// Signed in: a demo user through the real sign-in screen, against the local stand-ins.
+const services = await startLocalServices();
+let signedIn;
+let workerMiB = 0;
+try {
+  const session = await DesktopSession.start({ binary: program, env: homeEnv() });
+  try {
+    await session.waitFor('return location.pathname === "/signin" && !!document.querySelector("#signin-email")', 30000);
+    const { email, password } = services.info.accounts.find((account) => account.email === 'jordan.lee@pelbrook.test');
+    await session.type('#signin-email', email);
+    await session.type('#signin-password', password);
+    await session.click('.signin-card button[type="submit"]');
+    await session.waitFor('return location.pathname === "/" && !!document.querySelector(".shell-bar")', 30000);
+    await sleep(settleMs);
+    const pids = children(session.driver.pid);
+    signedIn = treeMiB(pids);
+    const worker = pids.find((pid) => /desktop-bridge/.test(readFileSync(`/proc/${pid}/cmdline`, 'utf8')));
+    if (worker) workerMiB = pssKiB(worker) / 1024;
+  } finally {
+    await session.stop();
+  }
+} finally {
+  await services.stop();
+}
+const bare = await once(baseline, settleMs);
+console.log(`\nmemory ${settleMs / 1000} s after a demo sign-in (PSS, all processes)`);
+console.log(`bare page, ${settleMs / 1000} s after first paint  ${bare.memoryMiB.toFixed(1).padStart(8)} MiB`);
+console.log(`Pelbrook signed in                ${signedIn.toFixed(1).padStart(8)} MiB  (of it the worker ${workerMiB.toFixed(1)} MiB)`);
+console.log(`ratio                             ${(signedIn / bare.memoryMiB).toFixed(2).padStart(8)} x  (without the worker ${((signedIn - workerMiB) / bare.memoryMiB).toFixed(2)} x)`);

@@ -90,10 +90,18 @@ std::size_t id_in(std::string_view line) {
   return std::strtoull(line.data() + at + 5, nullptr, 10);
 }
 
+// The worker up and answering before any clock starts, as the host's worker
+// is by the time it is measured: node's start is no part of a round trip.
+void warm_up(RawWorker& worker) {
+  worker.write_line(echo_request(0));
+  (void)worker.read_line();
+}
+
 }  // namespace
 
 RunFigures raw_round_trips(const std::string& worker_script, std::size_t in_flight, std::size_t total) {
   RawWorker worker(worker_script);
+  warm_up(worker);
   std::unordered_map<std::size_t, Clock::time_point> sent_at;
   std::vector<double> round_trips;
   round_trips.reserve(total);
@@ -115,6 +123,7 @@ RunFigures raw_round_trips(const std::string& worker_script, std::size_t in_flig
 
 double raw_events_per_second(const std::string& worker_script, std::size_t events) {
   RawWorker worker(worker_script);
+  warm_up(worker);
   const auto start = Clock::now();
   worker.write_line("{\"id\":1,\"method\":\"burst\",\"params\":{\"count\":" + std::to_string(events) + "}}\n");
   for (std::size_t line = 0; line <= events; ++line) worker.read_line();

@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <random>
 #include <string>
 #include <vector>
@@ -145,6 +146,33 @@ std::size_t plain_walk(const fs::path& data) {
   return seen;
 }
 
+std::string read_whole(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// The same work list_runs must do, written plainly: walk both folders, read
+// and parse each local run's result.json and job description, and for each
+// cloud run read its state and hash every PDF it proves.
+std::size_t same_work_walk(const fs::path& data) {
+  std::size_t records = 0;
+  for (const auto& run : fs::directory_iterator(data / "runs")) {
+    const Json result = Json::parse(read_whole(run.path() / "result.json"), nullptr, false);
+    const Json job = Json::parse(read_whole(run.path() / "resume-tailoring/job-description.json"), nullptr, false);
+    records += !result.is_discarded() && !job.is_discarded();
+  }
+  for (const auto& run : fs::directory_iterator(data / "cloud-runs")) {
+    const Json state = Json::parse(read_whole(run.path() / "cloud-state.json"), nullptr, false);
+    if (state.is_discarded() || state.value("candidate_user_id", "") != kCandidate) continue;
+    const Json result = Json::parse(read_whole(run.path() / "result.json"), nullptr, false);
+    records += !result.is_discarded();
+    for (const Json& artifact : state["artifacts"]) {
+      records += sha256_text(read_whole(run.path() / artifact["path"].get<std::string>())) == artifact["sha256"];
+    }
+  }
+  return records;
+}
+
 std::vector<CommandEntry> bench_commands() {
   std::vector<CommandEntry> all = history_commands();
   for (const CommandEntry& entry : cloud_commands()) all.push_back(entry);
@@ -171,6 +199,8 @@ void bench_list_runs(const fs::path& base, testing::CommandHarness& harness) {
   const double cloud_ms = median_ms(kRepeats, [&] { (void)list_runs_in(data, routine_query); });
   std::size_t walked = 0;
   const double walk_ms = median_ms(kRepeats, [&] { walked = plain_walk(data); });
+  std::size_t same_work = 0;
+  const double same_work_ms = median_ms(kRepeats, [&] { same_work = same_work_walk(data); });
   std::printf("\nlist_runs (median of %d, warm cache)\n", kRepeats);
   std::printf("  list_runs command          %9.1f ms  (%zu records, %zu bytes of reply, 2,000 PDFs hashed)\n", list_ms,
               records, warm.text.size());
@@ -178,7 +208,10 @@ void bench_list_runs(const fs::path& base, testing::CommandHarness& harness) {
   std::printf("      of it the cloud runs   %9.1f ms\n", cloud_ms);
   std::printf("    decoding and reply       %9.1f ms  (the rest: ids in, records to JSON)\n", list_ms - routine_ms);
   std::printf("  baseline: list + stat walk %9.1f ms  (%zu entries)\n", walk_ms, walked);
-  std::printf("  ratio                      %9.1f x\n", list_ms / walk_ms);
+  std::printf("  baseline: the same work    %9.1f ms  (read + parse each result, hash each proved PDF: %zu)\n",
+              same_work_ms, same_work);
+  std::printf("  ratio to the walk          %9.1f x\n", list_ms / walk_ms);
+  std::printf("  ratio to the same work     %9.1f x\n", list_ms / same_work_ms);
 }
 
 void bench_save(const fs::path& base, testing::CommandHarness& harness) {

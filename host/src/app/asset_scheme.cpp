@@ -3,6 +3,7 @@
 #include <gio/gunixinputstream.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <memory>
 
 #include "app/plugins/asset/asset_file.hpp"
@@ -17,20 +18,51 @@ struct AssetJob {
   std::optional<std::string> range;
   OpenedAsset file;
   AssetAnswer answer;
+  GBytes* whole = nullptr;  // the whole file, read on the worker thread
+  ~AssetJob() {
+    if (whole) g_bytes_unref(whole);
+  }
 };
+
+constexpr std::uint64_t kReadWholeLimit = std::uint64_t{64} << 20;
+
+// The file's bytes from its start to its end; null when a read fails.
+GBytes* read_whole(int fd, std::uint64_t size) {
+  auto* data = static_cast<char*>(g_malloc(size ? size : 1));
+  std::uint64_t filled = 0;
+  while (filled < size) {
+    const ssize_t got = ::pread(fd, data + filled, size - filled, static_cast<off_t>(filled));
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) break;  // shorter than it was: served as it is now
+    filled += static_cast<std::uint64_t>(got);
+  }
+  return g_bytes_new_take(data, filled);
+}
 
 // Runs on a GIO worker thread: the file system is not touched on the UI thread.
 void look_up(GTask* task, gpointer, gpointer data, GCancellable*) {
   auto* job = static_cast<AssetJob*>(data);
   job->file = open_asset(*job->scope, job->path);
   job->answer = answer_asset(job->file, job->range);
+  if (!job->answer.body && job->file.fd.get() >= 0 && job->file.size <= kReadWholeLimit) {
+    job->whole = read_whole(job->file.fd.get(), job->file.size);
+  }
   g_task_return_boolean(task, TRUE);
 }
 
-void stream_whole_file(WebKitURISchemeRequest* request, AssetJob& job) {
+// The body from memory when the worker thread could read it whole: WebKit
+// then takes each step of it without waiting for a read on another thread.
+// Larger files are read through their descriptor.
+GInputStream* body_stream(AssetJob& job) {
+  if (job.whole) return g_memory_input_stream_new_from_bytes(job.whole);
   // The stream owns a copy of the descriptor; the job closes its own.
-  GInputStream* stream = g_unix_input_stream_new(::dup(job.file.fd.get()), TRUE);
-  WebKitURISchemeResponse* response = webkit_uri_scheme_response_new(stream, static_cast<gint64>(job.file.size));
+  return g_unix_input_stream_new(::dup(job.file.fd.get()), TRUE);
+}
+
+void stream_whole_file(WebKitURISchemeRequest* request, AssetJob& job) {
+  GInputStream* stream = body_stream(job);
+  const std::uint64_t length = job.whole ? g_bytes_get_size(job.whole) : job.file.size;
+  WebKitURISchemeResponse* response = webkit_uri_scheme_response_new(stream, static_cast<gint64>(length));
   webkit_uri_scheme_response_set_status(response, 200, nullptr);
   webkit_uri_scheme_response_set_content_type(response, job.answer.content_type.c_str());
   SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);

@@ -21,6 +21,12 @@ gboolean on_user_message(WebKitWebView*, WebKitUserMessage* message, gpointer da
     webkit_user_message_send_reply(message, webkit_user_message_new(kChannelMessage, nullptr));
     return TRUE;
   }
+  // Large buffers: a 16 MiB call or reply crosses in fewer, larger steps.
+  for (int end : ends) {
+    const int size = 4 << 20;
+    (void)::setsockopt(end, SOL_SOCKET, SO_SNDBUF, &size, sizeof size);
+    (void)::setsockopt(end, SOL_SOCKET, SO_RCVBUF, &size, sizeof size);
+  }
   GUnixFDList* fds = g_unix_fd_list_new();
   g_unix_fd_list_append(fds, ends[1], nullptr);  // takes a copy
   ::close(ends[1]);

@@ -78,19 +78,21 @@ void fail_everything(PageChannel& channel) {
 
 gboolean on_readable(gint fd, GIOCondition, gpointer) {
   PageChannel& channel = page_channel();
+  static std::vector<char> chunk(std::size_t{1} << 20);
   for (;;) {
-    const std::size_t wanted = std::max<std::size_t>(reply_bytes_wanted(channel.incoming), 1 << 16);
-    const std::size_t had = channel.incoming.size();
-    channel.incoming.resize(had + wanted);
-    const ssize_t got = ::recv(fd, channel.incoming.data() + had, wanted, MSG_DONTWAIT);
-    channel.incoming.resize(had + std::max<ssize_t>(got, 0));
+    const ssize_t got = ::recv(fd, chunk.data(), chunk.size(), MSG_DONTWAIT);
     if (got < 0 && errno == EINTR) continue;
     if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) break;
     if (got <= 0) {
       fail_everything(channel);
       return G_SOURCE_REMOVE;
     }
-    if (static_cast<std::size_t>(got) < wanted) break;
+    channel.incoming.append(chunk.data(), static_cast<std::size_t>(got));
+    // A large reply: its whole size at once, so that the rest appends without moving.
+    if (const std::size_t more = reply_bytes_wanted(channel.incoming)) {
+      channel.incoming.reserve(channel.incoming.size() + more);
+    }
+    if (static_cast<std::size_t>(got) < chunk.size()) break;
   }
   auto replies = take_replies(channel.incoming);
   if (!replies) {
