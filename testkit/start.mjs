@@ -5,7 +5,8 @@
 // A second backend of the same kind stands in for the partners' own staffing
 // platform and the built-in connector's project.
 //   node start.mjs [--backend-port N] [--site-port N] [--cloud-port N]
-//                  [--logo-extract-port N] [--favicon-port N] [--partner-port N] [--empty]
+//                  [--logo-extract-port N] [--favicon-port N] [--partner-port N]
+//                  [--bench-board N] [--empty]
 import { parseArgs } from 'node:util';
 import { startBackend } from './backend/index.js';
 import { PARTNER_PLATFORM_ANON_KEY } from './backend/keys.js';
@@ -22,6 +23,8 @@ const { values } = parseArgs({
     'favicon-port': { type: 'string', default: process.env.TESTKIT_FAVICON_PORT ?? '0' },
     'partner-port': { type: 'string', default: process.env.TESTKIT_PARTNER_PORT ?? '0' },
     empty: { type: 'boolean', default: false },
+    // Also a candidate with this many matches, for the board's benchmark.
+    'bench-board': { type: 'string', default: process.env.TESTKIT_BENCH_BOARD ?? '0' },
   },
 });
 
@@ -33,6 +36,7 @@ const partner = await startBackend({
 const backend = await startBackend({
   port: Number(values['backend-port']),
   seed: !values.empty,
+  benchBoard: Number(values['bench-board']),
   staffingPlatform: { url: partner.url, anonKey: partner.anonKey },
 });
 const site = await startSite({ port: Number(values['site-port']), backend });

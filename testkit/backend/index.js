@@ -14,6 +14,7 @@ import { createMailOutbox } from './mail-outbox.js';
 import { createRealtime } from './realtime/server.js';
 import { createRestHandler } from './rest/handler.js';
 import { loadSchemaCache } from './rest/schema-cache.js';
+import { seedBoardBench } from './seed/boardBench.js';
 import { seedDemo } from './seed/demo.js';
 import { seedPartners } from './seed/partners.js';
 import { seedPlatform } from './seed/platform.js';
@@ -28,6 +29,8 @@ export async function startBackend(options = {}) {
     seed = true,
     // The partner platform's {url, anonKey}, listed as Northwind's staffing connection.
     staffingPlatform = null,
+    // A number: also seed a candidate with that many matches (the board's benchmark).
+    benchBoard = 0,
     accessTokenTtl = 3600,
     linkTtl = 3600,
     callbackBase = 'pelbrook://auth/callback',
@@ -61,6 +64,7 @@ export async function startBackend(options = {}) {
       demo = await seedDemo(db, { now, baseUrl: http.url });
       const partners = await seedPartners(db, { now, staffingPlatform });
       demo.accounts.push(...partners.map(({ email, password, role, id }) => ({ email, password, role, user_id: id })));
+      if (benchBoard > 0) demo.accounts.push(await seedBoardBench(db, { now, matches: benchBoard }));
     }
     const cache = await loadSchemaCache(db);
     const store = createAuthStore(db);

@@ -135,7 +135,8 @@ export async function seedDemo(db, { now, baseUrl }) {
     id: uuidFor(`company:${name}`), name, name_normalized: companyKey(name),
     domain: `${name.toLowerCase().replace(/[^a-z0-9]+/g, '')}.example`, logo_url: hasLogo(i) ? logoDataUrl(name, i) : null,
   })));
-  const jobs = buildJobs(now);
+  // Two rounds of postings: several hundred matches for the demo candidate.
+  const jobs = buildJobs(now, { rounds: 2 });
   await insertRows(db, 'public.jobs', jobs.map(({ family, ...job }) => job));
 
   // Profiles: the starting point is recorded as an initial revision.
@@ -160,7 +161,7 @@ export async function seedDemo(db, { now, baseUrl }) {
   });
 
   // Matches.
-  const matches = buildMatches(jordan.id, jordanProfile.target_roles, 'data', jobs, 260, rand, now);
+  const matches = buildMatches(jordan.id, jordanProfile.target_roles, 'data', jobs, 480, rand, now);
   for (const c of BOOK) matches.push(...buildMatches(c.id, c.roles, c.family, jobs, 45, rand, now));
   await insertRows(db, 'public.user_job_matches', matches);
   const jordanJobs = matches.filter((m) => m.user_id === jordan.id).map((m) => jobs.find((j) => j.id === m.job_id));
@@ -259,8 +260,10 @@ export async function seedDemo(db, { now, baseUrl }) {
     blocked_until: dateAhead(now, [60, 14, -2][i]), evidence: `${company} allows one application per ${[180, 90, 30][i]} days.`,
     hits: i + 1, source_url: jordanJobs.find((j) => j.company === company).application_url,
   })));
-  const weak = matches.filter((m) => m.user_id === jordan.id && m.score_band === 'weak').slice(0, 4);
-  await insertRows(db, 'public.passed_roles', weak.map((m, i) => ({ user_id: jordan.id, job_id: m.job_id, passed_by: jordan.id, passed_at: isoAgo(now, 24 * (i + 1)) })));
+  // Passed roles in every band, so the Passed tab and its counts have some of each.
+  const passed = ['weak', 'weak', 'weak', 'weak', 'competitive', 'competitive', 'sweet_spot'].map((band, i) =>
+    matches.filter((m) => m.user_id === jordan.id && m.score_band === band)[10 + i]).filter(Boolean);
+  await insertRows(db, 'public.passed_roles', passed.map((m, i) => ({ user_id: jordan.id, job_id: m.job_id, passed_by: jordan.id, passed_at: isoAgo(now, 24 * (i + 1)) })));
 
   // Seeding is not a change anyone subscribed to.
   await db.query('delete from realtime.changes');

@@ -15,7 +15,7 @@ export const FAMILIES = {
   sales: ['Account Executive', 'Customer Success Manager', 'Sales Development Representative'],
 };
 
-// Postings per system; 310 in all.
+// Postings per system in one round: 310.
 export const ATS_COUNTS = {
   greenhouse: 40, lever: 32, ashby: 26, workday: 32, smartrecruiters: 16, workable: 14, bamboohr: 12,
   rippling: 10, pinpoint: 10, recruitee: 10, jazzhr: 10, oracle: 12, custom: 10, paylocity: 8, icims: 14,
@@ -77,12 +77,17 @@ function description(title, company, level) {
     '- Experience with the tools of the trade', '- Curiosity about the business'].join('\n');
 }
 
-export function buildJobs(now) {
-  const rand = randomSource(20240611);
+/**
+ * The postings: `rounds` times the per-system counts, ids "job:N" (or `key`:N).
+ * The first round is the same on every call, so more rounds only append.
+ */
+export function buildJobs(now, { rounds = 1, key = 'job', seed = 20240611 } = {}) {
+  const rand = randomSource(seed);
   const familyNames = Object.keys(FAMILIES);
   const jobs = [];
   let n = 0;
-  for (const [kind, count] of Object.entries(ATS_COUNTS)) {
+  const perRound = Object.entries(ATS_COUNTS);
+  for (const [kind, count] of Array.from({ length: rounds }, () => perRound).flat()) {
     for (let i = 0; i < count; i += 1, n += 1) {
       const companyIndex = rand.int(0, COMPANIES.length - 1);
       const company = COMPANIES[companyIndex];
@@ -92,7 +97,7 @@ export function buildJobs(now) {
       const remote = weighted(rand, [['Remote', 30], ['Hybrid', 30], ['On-site', 40]]);
       const place = remote === 'Remote' ? null : PLACES[rand.int(0, PLACES.length - 1)];
       const placeIndex = place ? PLACES.indexOf(place) : -1;
-      const id = uuidFor(`job:${n}`);
+      const id = uuidFor(`${key}:${n}`);
       const url = postingUrl(kind, { slug: companySlug(company), n, title, city: place ? place[0] : 'Remote', id });
       const stated = !rand.chance(0.15);
       const low = stated ? 50000 + rand.int(0, 28) * 5000 : null;

@@ -1,0 +1,9 @@
+#!/usr/bin/env bash
+# The matches board with 5,000 matches in the real program: sign-in to the first cards and a
+# filter change to the updated board, each beside the same backend reads made alone from the
+# same web view in the same run, and the longest frame while scrolling the whole board.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/../.." && pwd)
+"$root/scripts/build" release
+runs=${RUNS:-3}
+xvfb-run -a -s "-screen 0 1400x1000x24" node "$root/tests/bench/board.mjs" "$runs"
