@@ -289,6 +289,40 @@ void bench_save(const fs::path& base, testing::CommandHarness& harness) {
   std::printf("  baseline: cp + sync of the copy          %8.1f ms\n", cp_sync_ms);
 }
 
+// A step chunk of 100 large events, as near 16 MiB as allowed: the command in
+// this process, from the call to its reply's text, beside parsing the text.
+void bench_step_chunk(testing::CommandHarness& harness) {
+  const std::string run = uuid(0x40000000u, 2);
+  Json chunk{{"schema", 1}, {"owner", kOwner}, {"candidate_user_id", kCandidate}, {"run_id", run}};
+  const std::string filler((kMaxCloudArtifactBytes - 4096) / 100 - 64, 'x');
+  for (int seq = 1; seq <= 100; ++seq)
+    chunk["events"].push_back(Json{{"seq", seq}, {"kind", "step"}, {"detail", filler}});
+  const std::string text = chunk.dump();
+  const Json artifact{{"operatorUserId", kOwner},
+                      {"candidateUserId", kCandidate},
+                      {"clientRunId", run},
+                      {"relativePath", "cloud-steps/0000000001.json"},
+                      {"sha256", sha256_text(text)}};
+  Json save = artifact;
+  save["bytes"] = Json::binary(std::vector<std::uint8_t>(text.begin(), text.end()));
+  if (auto saved = harness.call("save_cloud_artifact", save); !saved.ok) {
+    std::fprintf(stderr, "storing the step chunk failed: %s\n", saved.text.c_str());
+    return;
+  }
+  std::size_t reply_size = 0;
+  const double read_ms =
+      median_ms(3, [&] { reply_size = harness.call("read_cloud_step_chunk", artifact).text.size(); });
+  const double digest_ms = median_ms(3, [&] { sha256_text(text); });
+  const double parse_ms = median_ms(3, [&] { (void)Json::parse(text).size(); });
+  Json parsed = Json::parse(text);
+  const double dump_ms = median_ms(3, [&] { (void)parsed.dump().size(); });
+  std::printf("\nread_cloud_step_chunk of %zu bytes in this process (median of 3)\n", text.size());
+  std::printf("  command, call to reply text              %8.1f ms  (%zu bytes of reply)\n", read_ms, reply_size);
+  std::printf("    one SHA-256 of the file                %8.1f ms\n", digest_ms);
+  std::printf("    parsing the text (JSON library)        %8.1f ms\n", parse_ms);
+  std::printf("    writing the value again                %8.1f ms\n", dump_ms);
+}
+
 // For the page-level bench: the same heavy data folder under `xdg`, with the
 // local run ids the page sends in xdg/ids.json.
 void make_history(const fs::path& xdg) {
@@ -328,6 +362,7 @@ int main(int argc, char** argv) {
     testing::CommandHarness harness(bench_commands());
     if (only.empty() || only == "list") bench_list_runs(base, harness);
     if (only.empty() || only == "save") bench_save(base, harness);
+    if (only.empty() || only == "save") bench_step_chunk(harness);
   }
   fs::remove_all(base);
   return 0;

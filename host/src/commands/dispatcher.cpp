@@ -1,5 +1,6 @@
 #include "commands/dispatcher.hpp"
 
+#include "ipc/json_write.hpp"
 #include "util/concat.hpp"
 
 namespace pelbrook {
@@ -20,7 +21,8 @@ asio::awaitable<void> command_task(CommandBody body, CommandCall call) {
   }
   std::string text;
   try {
-    text = result->dump();
+    // Large replies (a step chunk, a worker's result) are written in runs.
+    text = result->json() ? write_json(*result->json()) : result->dump();
   } catch (const Json::exception& error) {
     reply->reject(error.what());
     co_return;
