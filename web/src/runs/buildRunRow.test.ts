@@ -29,7 +29,10 @@ describe("run row", () => {
       },
       operatorUserId: "99999999-2222-4333-8444-555555555555",
       extras: {
-        documents: { resumeDocumentId: "doc-r", partnerApplicationId: "p-1" },
+        documents: {
+          resumeDocumentId: "0f8e7d6c-5b4a-4392-8180-7f6e5d4c3b2a",
+          partnerApplicationId: "p-1",
+        },
         projects: {
           ids: ["p1", "p2"],
           names: ["Transit", ""],
@@ -84,6 +87,17 @@ describe("run row", () => {
         { id: "p2", name: "p2", url: null, score: 0, reasons: [] },
       ],
     });
+  });
+
+  it("leaves out document ids that are not UUIDs, which the uuid columns would refuse", () => {
+    const row = buildRunRow({
+      args,
+      result: { result_code: "APPLIED" },
+      extras: { documents: { resumeDocumentId: "resume-17", coverLetterDocumentId: JOB } },
+      now: NOW,
+    });
+    expect(row).not.toHaveProperty("resume_document_id");
+    expect(row.cover_letter_document_id).toBe(JOB);
   });
 
   it.each([

@@ -88,8 +88,12 @@ export function buildRunRow({
     ...(withReason ? { failure_reason: redactForDisplay(reason) } : {}),
     started_at: isoAt(now - (finite(result.duration_ms) ? result.duration_ms : 0)),
     ...operatorKey(operatorUserId, userId),
-    ...(documents.resumeDocumentId ? { resume_document_id: documents.resumeDocumentId } : {}),
-    ...(documents.coverLetterDocumentId
+    // Document ids go into uuid columns: an id of another form would make the row fail on
+    // every try, so it is left out.
+    ...(isUuid(documents.resumeDocumentId)
+      ? { resume_document_id: documents.resumeDocumentId }
+      : {}),
+    ...(isUuid(documents.coverLetterDocumentId)
       ? { cover_letter_document_id: documents.coverLetterDocumentId }
       : {}),
     ...(documents.partnerApplicationId

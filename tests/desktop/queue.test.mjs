@@ -1,0 +1,168 @@
+// The queue page through the real program and the stand-in worker: a batch of three postings
+// runs while the backend refuses writes to application_runs, the rows wait in the durable
+// outbox across a restart of the program, and all three arrive once the backend is back.
+import { test, before, after } from 'node:test';
+import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
+import { existsSync, mkdirSync, mkdtempSync, readFileSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { startLocalServices } from '../../web/tests/browser/localServices.mjs';
+import { DesktopSession } from './webdriver.mjs';
+import { outputDir, programPath } from './paths.mjs';
+
+const home = mkdtempSync(join(tmpdir(), 'pelbrook-queue-'));
+const dataDir = join(home, 'data', 'com.pelbrook.desktop');
+const env = {
+  XDG_DATA_HOME: join(home, 'data'),
+  XDG_STATE_HOME: join(home, 'state'),
+  HOME: home,
+  PELBROOK_STANDIN_DELAY_MS: '40',
+};
+const OUTBOX = 'application_run_sync_outbox_v1';
+const CANDIDATE = 'jordan.lee@pelbrook.test';
+// The stand-in worker picks the outcome by a word in the path: none, "fail", "captcha".
+const POSTINGS = [
+  'https://boards.greenhouse.io/acme/jobs/41',
+  'https://boards.greenhouse.io/fail/jobs/42',
+  'https://boards.greenhouse.io/captcha/jobs/43',
+];
+let services;
+let session;
+
+const settings = () => {
+  const file = join(dataDir, 'settings.json');
+  return existsSync(file) ? JSON.parse(readFileSync(file, 'utf8')) : {};
+};
+
+async function until(check, timeoutMs, what) {
+  const deadline = Date.now() + timeoutMs;
+  for (;;) {
+    const value = await check();
+    if (value) return value;
+    if (Date.now() > deadline) throw new Error(`timed out waiting for ${what}`);
+    await new Promise((resolve) => setTimeout(resolve, 250));
+  }
+}
+
+const backend = () => services.info.backend;
+const outage = (method, body) =>
+  fetch(`${backend().url}/__test/outages`, { method, body: body && JSON.stringify(body) });
+
+async function runRows(runIds) {
+  const account = services.info.accounts.find((a) => a.email === CANDIDATE);
+  const token = await fetch(`${backend().url}/auth/v1/token?grant_type=password`, {
+    method: 'POST',
+    headers: { apikey: backend().anonKey, 'content-type': 'application/json' },
+    body: JSON.stringify({ email: account.email, password: account.password }),
+  }).then((r) => r.json());
+  const query = `select=run_id,outcome,result_code,tool_count,duration_ms&run_id=in.(${runIds.join(',')})`;
+  return fetch(`${backend().url}/rest/v1/application_runs?${query}`, {
+    headers: { apikey: backend().anonKey, authorization: `Bearer ${token.access_token}` },
+  }).then((r) => r.json());
+}
+
+async function saveScreenshot(name) {
+  await session.executeAsync('const done = arguments[0]; requestAnimationFrame(() => requestAnimationFrame(() => done(true)));');
+  const file = join(outputDir, `${name}.png`);
+  mkdirSync(outputDir, { recursive: true });
+  writeFileSync(file, await session.screenshot());
+  const deviation = Number(execFileSync('convert', [file, '-format', '%[fx:standard_deviation]', 'info:']).toString());
+  assert.ok(deviation > 0.01, `${name} looks blank (standard deviation ${deviation})`);
+}
+
+const clickButton = (label) =>
+  session.execute(
+    `const b = [...document.querySelectorAll('button')].find((x) => x.textContent.trim().startsWith(arguments[0]) && !x.disabled);
+     if (b) b.click();
+     return !!b;`,
+    [label],
+  );
+
+async function openQueue() {
+  await session.waitFor('return !!document.querySelector(".shell-bar")', 30000);
+  await session.execute('[...document.querySelectorAll(".tab-nav")].find((t) => t.textContent === "Applying to").click()');
+  await session.waitFor('return location.pathname === "/queue" && !!document.querySelector(".page-hero-title")');
+}
+
+before(async () => {
+  services = await startLocalServices();
+  session = await DesktopSession.start({ binary: programPath, env });
+  await session.waitFor('return location.pathname === "/signin" && !!document.querySelector("#signin-email")', 30000);
+  const account = services.info.accounts.find((a) => a.email === CANDIDATE);
+  await session.type('#signin-email', account.email);
+  await session.type('#signin-password', account.password);
+  await session.click('.signin-card button[type="submit"]');
+  await session.waitFor('return !!document.querySelector(".shell-bar")', 30000);
+  await session.waitFor('return !!document.querySelector(".tour-card")');
+  await session.click('.tour-card .tour-skip');
+  await session.waitFor('return !document.querySelector(".tour-card")');
+});
+
+after(async () => {
+  await outage('DELETE').catch(() => undefined);
+  await session?.stop();
+  await services?.stop();
+});
+
+test('a batch run while the backend refuses run rows loses none of them, across a restart', async () => {
+  await openQueue();
+  await until(() => clickButton('Paste URLs'), 10_000, 'the paste button');
+  // WebDriver's Enter key starts each new line.
+  await session.type('.paste-box textarea', POSTINGS.join('\uE007'));
+  await session.waitFor('return document.querySelector(".paste-box-hint")?.textContent === "3 URLs ready"').catch(async (error) => {
+    console.log('HINT', await session.execute('return [document.querySelector(".paste-box-hint")?.textContent, document.querySelector(".paste-box textarea")?.value, location.pathname]'));
+    throw error;
+  });
+  assert.ok(await clickButton('Add to queue'));
+  await session.waitFor('return document.querySelectorAll(".queue-row").length === 3');
+
+  assert.equal((await outage('POST', { table: 'application_runs' })).status, 201);
+  assert.ok(await clickButton('Apply to all 3'));
+  await session.waitFor('return !!document.querySelector("[role=dialog]")');
+  assert.ok(await clickButton('Apply to 3'));
+  await session.waitFor('return document.querySelectorAll(".lane-card.is-live").length > 0', 30000);
+  await saveScreenshot('queue-running');
+
+  // Every run ends; none of the rows could be written, so all three wait in the outbox.
+  await session.waitFor('return document.querySelectorAll(".recent-row").length === 3', 120000);
+  await until(() => (settings()[OUTBOX] ?? []).length === 3, 30_000, 'three rows in the outbox');
+  await session.waitFor('return document.body.textContent.includes("Outcome not synced")', 30000);
+  await saveScreenshot('queue-finished');
+  const runIds = settings()[OUTBOX].map((entry) => entry.row.run_id);
+  assert.deepEqual(await runRows(runIds), []);
+
+  // The program stops with the rows still queued; the backend comes back meanwhile.
+  await session.stop();
+  assert.equal(settings()[OUTBOX].length, 3);
+  await outage('DELETE');
+
+  // A new start delivers them: the page's mount sends every row that is due, and any row still
+  // waiting out its retry pause goes with the next delivery after it.
+  session = await DesktopSession.start({ binary: programPath, env });
+  await openQueue();
+  await until(
+    async () => {
+      const queued = settings()[OUTBOX] ?? [];
+      if (queued.length === 0) return true;
+      if (queued.every((entry) => entry.next_attempt_at <= Date.now())) {
+        await session.execute('[...document.querySelectorAll(".tab-nav")].find((t) => t.textContent === "Recent work").click()');
+        await openQueue();
+        await new Promise((resolve) => setTimeout(resolve, 2000));
+      }
+      return false;
+    },
+    200_000,
+    'the outbox to empty',
+  ).catch((error) => {
+    const left = (settings()[OUTBOX] ?? []).map((e) => ({ attempts: e.attempts, dueInMs: e.next_attempt_at - Date.now() }));
+    throw new Error(`${error.message}; still queued: ${JSON.stringify(left)}`);
+  });
+  const rows = await runRows(runIds);
+  const byRun = Object.fromEntries(rows.map((row) => [row.run_id, row]));
+  assert.deepEqual(
+    runIds.map((id) => byRun[id]?.outcome).sort(),
+    ['applied', 'failed_form', 'parked_captcha'],
+  );
+  for (const row of rows) assert.ok(Number.isInteger(row.tool_count) && Number.isInteger(row.duration_ms));
+});
