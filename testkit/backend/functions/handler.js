@@ -32,7 +32,7 @@ export function createFunctionsHandler({ db, keys }) {
     if (!found.object) return reply(422, { ok: false, error: 'This document has no stored file to read.' });
     const mime = found.doc.mime_type ?? found.object.metadata?.mimetype;
     const text = resumeText(found.object.content, mime);
-    if (text === null) return reply(422, { ok: false, error: 'Only PDF, plain text and Markdown resumes can be read here.' });
+    if (text === null) return reply(422, { ok: false, error: 'Only PDF, DOCX, plain text and Markdown resumes can be read here.' });
     const parsed = parseResume(text);
     if (isEmptyResume(parsed)) return reply(422, { ok: false, error: 'The resume could not be read.' });
     return reply(200, { ok: true, document_id: id, parsed });

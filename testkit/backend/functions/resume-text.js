@@ -1,5 +1,8 @@
 // Plain text out of an uploaded resume: text and Markdown as they are, PDF
-// from the text operators of its uncompressed content streams.
+// from the text operators of its uncompressed content streams, DOCX from its
+// document part.
+import { docxText } from './docx-text.js';
+
 function unescapePdfString(s) {
   return s.replace(/\\([nrtbf()\\]|[0-7]{1,3})/g, (_, e) => {
     const map = { n: '\n', r: '\r', t: '\t', b: '\b', f: '\f', '(': '(', ')': ')', '\\': '\\' };
@@ -29,5 +32,6 @@ export function pdfText(bytes) {
 export function resumeText(bytes, mime) {
   if (mime === 'text/plain' || mime === 'text/markdown') return Buffer.from(bytes).toString('utf8');
   if (mime === 'application/pdf') return pdfText(bytes);
+  if (mime === 'application/vnd.openxmlformats-officedocument.wordprocessingml.document') return docxText(bytes);
   return null;
 }
