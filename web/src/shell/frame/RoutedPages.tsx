@@ -7,6 +7,7 @@ import { MatchesPage } from "../../board/MatchesPage";
 import { RecruiterPage } from "../../partner/RecruiterPage";
 import { SettingsPage } from "../settings/SettingsPage";
 import { HistoryPage } from "../../runs/history/HistoryPage";
+import { DocumentsPage } from "../../profile/DocumentsPage";
 import { ProfilePage } from "../../profile/ProfilePage";
 import { QueuePage } from "../../runs/QueuePage";
 import { PlaceholderPage } from "./PlaceholderPage";
@@ -25,7 +26,7 @@ export const PAGES: Record<Exclude<PageId, "matches">, RoutedPage> = {
   queue: QueuePage,
   history: HistoryPage,
   profile: () => <ProfilePage />,
-  documents: placeholder("Documents"),
+  documents: () => <DocumentsPage />,
   recruiter: RecruiterPage,
   settings: () => <SettingsPage />,
 };

@@ -1,0 +1,110 @@
+// The documents page against the local backend: an operator uploads real resume files for a
+// candidate with an empty profile, then renames, sets the default, trashes and restores.
+import { fileURLToPath } from "node:url";
+import { afterAll, beforeAll, describe, expect, it } from "vitest";
+import type { Browser, Page } from "playwright-core";
+import { launchBrowser, screenshotPath } from "./browser";
+import { openPage, pathOf, settled, signIn } from "./signedInPage";
+
+const RECRUITER = "sam.rivera@northwind.test";
+const fixture = (name: string) =>
+  fileURLToPath(new URL(`../../../testkit/fixtures/${name}`, import.meta.url));
+
+let browser: Browser;
+beforeAll(async () => {
+  browser = await launchBrowser();
+});
+afterAll(async () => {
+  await browser?.close();
+});
+
+async function documentsFor(candidate: string): Promise<Page> {
+  const page = await openPage(browser, "/signin");
+  await signIn(page, RECRUITER);
+  await expect.poll(() => pathOf(page)).toBe("/");
+  await page.locator(".switcher-trigger").click();
+  await page.getByRole("menuitem", { name: new RegExp(candidate) }).click();
+  await expect
+    .poll(() => page.locator(".switcher-trigger .switcher-name").textContent())
+    .toBe(candidate);
+  await page.getByRole("tab", { name: "Documents" }).click();
+  await expect.poll(() => pathOf(page)).toBe("/documents");
+  await expect.poll(() => page.locator(".page-hero-sub").count()).toBe(1);
+  return page;
+}
+
+const toastText = (page: Page) => page.locator(".toast").last().textContent();
+
+describe("the documents page", () => {
+  it("uploads resumes that fill the empty profile, and manages them", async () => {
+    const page = await documentsFor("Hannah Schmidt");
+    await page.getByTestId("resume-file").setInputFiles(fixture("resume.docx"));
+    await expect
+      .poll(() => toastText(page), { timeout: 10_000 })
+      .toContain("Filled from it: education, work experience, skills and summary.");
+    const row = page.locator(".doc-row", { hasText: "resume.docx" });
+    await expect.poll(() => row.textContent()).toContain("Default");
+
+    // A second resume reads nothing into a profile that is now full, and is not the default.
+    await page.getByTestId("resume-file").setInputFiles(fixture("resume.pdf"));
+    await expect.poll(() => toastText(page)).toContain("Every profile section already had content");
+    const second = page.locator(".doc-row", { hasText: "resume.pdf" });
+    await second.getByRole("button", { name: "Actions for resume.pdf" }).click();
+    await page.getByRole("menuitem", { name: "Set as default" }).click();
+    await expect
+      .poll(() => page.locator(".page-hero-sub").textContent())
+      .toBe("Applications attach “resume.pdf”.");
+
+    await second.getByRole("button", { name: "Actions for resume.pdf" }).click();
+    await page.getByRole("menuitem", { name: "Rename" }).click();
+    await page.getByLabel("Document name").fill("Riley Chen, 2026");
+    await page.getByLabel("Document name").press("Enter");
+    const renamed = page.locator(".doc-row", { hasText: "Riley Chen, 2026" });
+    await expect.poll(() => renamed.count()).toBe(1);
+
+    await renamed.getByRole("button", { name: /^Actions for/ }).click();
+    await page.getByRole("menuitem", { name: "Move to trash" }).click();
+    await expect
+      .poll(() => page.locator(".undo-bar").textContent())
+      .toContain("Moved “Riley Chen, 2026” to trash.");
+    await expect.poll(() => renamed.count()).toBe(0);
+    await page.locator(".undo-bar").getByRole("button", { name: "Undo" }).click();
+    await expect.poll(() => renamed.count()).toBe(1);
+    await expect.poll(() => page.locator(".undo-bar").count()).toBe(0);
+    await settled(page);
+    await page.screenshot({ path: screenshotPath("documents-light"), fullPage: true });
+
+    await page.getByRole("tab", { name: "Profile" }).click();
+    await expect
+      .poll(() => page.locator(".section", { hasText: "Experience" }).first().textContent())
+      .toContain("Harbor Logistics");
+    await page.close();
+  });
+
+  it("refuses files it cannot take before anything is sent, and keeps links to the web", async () => {
+    const page = await documentsFor("Hannah Schmidt");
+    await page
+      .getByTestId("resume-file")
+      .setInputFiles({ name: "notes.zip", mimeType: "application/zip", buffer: Buffer.from("PK") });
+    await expect
+      .poll(() => page.locator(".field-error").first().textContent())
+      .toContain("That file type is not supported.");
+    await page
+      .getByTestId("resume-file")
+      .setInputFiles({ name: "empty.pdf", mimeType: "application/pdf", buffer: Buffer.alloc(0) });
+    await expect.poll(() => toastText(page)).toContain("Resume uploaded, but not read");
+
+    await page.getByRole("button", { name: "Add document" }).click();
+    const dialog = page.getByRole("dialog", { name: "Add a document" });
+    await dialog.getByRole("button", { name: "A link" }).click();
+    await dialog.getByLabel("Link").fill("[my site](https://portfolio.example.com/work)");
+    await dialog.getByLabel("Name").fill("Portfolio");
+    await dialog.getByRole("button", { name: "Add document" }).click();
+    await expect.poll(() => dialog.count()).toBe(0);
+    await page.getByRole("tab", { name: /Links/ }).click();
+    await expect
+      .poll(() => page.locator(".doc-row", { hasText: "Portfolio" }).textContent())
+      .toContain("https://portfolio.example.com/work");
+    await page.close();
+  });
+});
