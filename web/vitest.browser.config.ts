@@ -11,5 +11,8 @@ export default defineConfig({
     fileParallelism: false,
     testTimeout: 60_000,
     hookTimeout: 60_000,
+    // The spec files run side by side against one backend: on a loaded machine a sign-in can
+    // take longer than the one second expect.poll waits by default.
+    expect: { poll: { timeout: 10_000 } },
   },
 });

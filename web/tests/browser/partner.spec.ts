@@ -4,7 +4,14 @@ import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import type { Browser, Page } from "playwright-core";
 import { baseUrl, launchBrowser, screenshotPath } from "./browser";
 import { addFakeHost, fakeHostCalls, fakeSavedSettings } from "./fakeHostInit";
-import { openPage, pathOf, settled, signIn, skipTourIfShown } from "./signedInPage";
+import {
+  openPage,
+  pathOf,
+  settled,
+  signIn,
+  skipTourIfShown,
+  tourClosedFiles,
+} from "./signedInPage";
 import { localServices } from "./services";
 
 let browser: Browser;
@@ -121,7 +128,7 @@ describe("preferences and updates", () => {
     // One context for both windows, so the second is still signed in.
     const context = await browser.newContext({ viewport: { width: 1280, height: 820 } });
     const page = await context.newPage();
-    await addFakeHost(page);
+    await addFakeHost(page, { storeFiles: await tourClosedFiles("jordan.lee@pelbrook.test") });
     await page.goto(`${baseUrl()}/signin`);
     await signIn(page, "jordan.lee@pelbrook.test");
     await expect.poll(() => pathOf(page)).toBe("/");

@@ -3,8 +3,7 @@
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import type { Browser, Locator, Page } from "playwright-core";
 import { launchBrowser, screenshotPath } from "./browser";
-import { demoAccount, localServices } from "./services";
-import { openPage, pathOf, settled, signIn } from "./signedInPage";
+import { openPage, pathOf, settled, signIn, tourClosedFiles } from "./signedInPage";
 
 const CANDIDATE = "jordan.lee@pelbrook.test";
 const RECRUITER = "sam.rivera@northwind.test";
@@ -17,31 +16,11 @@ afterAll(async () => {
   await browser?.close();
 });
 
-/** The account's user id, from a sign-in of its own against the backend stand-in. */
-async function userIdOf(email: string): Promise<string> {
-  const { backend } = localServices();
-  const response = await fetch(`${backend.url}/auth/v1/token?grant_type=password`, {
-    method: "POST",
-    headers: { apikey: backend.anonKey, "content-type": "application/json" },
-    body: JSON.stringify({ email, password: demoAccount(email).password }),
-  });
-  return ((await response.json()) as { user: { id: string } }).user.id;
-}
-
 async function profileOf(email: string, appearance?: "light" | "dark"): Promise<Page> {
-  // This device has closed the walkthrough before, so it neither opens nor is marked seen on
-  // the backend, where the sign-in spec expects a candidate's first start.
-  const tourClosed = {
-    [`first_run_tour:${await userIdOf(email)}`]: {
-      version: 1,
-      closedAt: new Date().toISOString(),
-      how: "skipped",
-    },
-  };
   const page = await openPage(
     browser,
     "/signin",
-    { storeFiles: { "settings.json": tourClosed } },
+    { storeFiles: await tourClosedFiles(email) },
     appearance,
   );
   await signIn(page, email);

@@ -6,6 +6,7 @@ import type { Browser, Page } from "playwright-core";
 import { baseUrl, launchBrowser, screenshotPath } from "./browser";
 import { addFakeHost, fakeHostCalls } from "./fakeHostInit";
 import { demoAccount, localServices } from "./services";
+import { tourClosedFiles } from "./signedInPage";
 
 const CANDIDATE = "jordan.lee@pelbrook.test";
 const POSTINGS = [
@@ -38,7 +39,7 @@ async function signedInOnQueue(appearance: "light" | "dark"): Promise<Page> {
     (value) => localStorage.setItem("pelbrook.appearance", value),
     appearance,
   );
-  await addFakeHost(page, {});
+  await addFakeHost(page, { storeFiles: await tourClosedFiles(CANDIDATE) });
   await page.goto(`${baseUrl()}/signin`);
   await page.getByLabel("Email").fill(CANDIDATE);
   await page.getByLabel("Password").fill(demoAccount(CANDIDATE).password);

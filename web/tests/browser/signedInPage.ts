@@ -4,7 +4,7 @@ import { expect } from "vitest";
 import { baseUrl } from "./browser";
 import { addFakeHost } from "./fakeHostInit";
 import type { FakeHostOptions } from "../../src/shell/hostFake";
-import { demoAccount } from "./services";
+import { demoAccount, localServices } from "./services";
 
 export async function openPage(
   browser: Browser,
@@ -42,4 +42,32 @@ export async function skipTourIfShown(page: Page) {
   const tour = page.locator(".tour-card");
   if (await tour.isVisible()) await tour.getByRole("button", { name: "Skip" }).click();
   await expect.poll(() => tour.count()).toBe(0);
+}
+
+/** The account's user id, from a sign-in of its own against the backend stand-in. */
+export async function userIdOf(email: string): Promise<string> {
+  const { backend } = localServices();
+  const response = await fetch(`${backend.url}/auth/v1/token?grant_type=password`, {
+    method: "POST",
+    headers: { apikey: backend.anonKey, "content-type": "application/json" },
+    body: JSON.stringify({ email, password: demoAccount(email).password }),
+  });
+  return ((await response.json()) as { user: { id: string } }).user.id;
+}
+
+/**
+ * A settings file on which this device has closed the walkthrough already: it neither opens nor
+ * is marked seen on the backend, where the sign-in spec expects a candidate's first start.
+ * Specs that sign a direct candidate in for anything else start from it.
+ */
+export async function tourClosedFiles(email: string) {
+  return {
+    "settings.json": {
+      [`first_run_tour:${await userIdOf(email)}`]: {
+        version: 1,
+        closedAt: new Date().toISOString(),
+        how: "skipped",
+      },
+    },
+  };
 }
