@@ -10,17 +10,12 @@ import { HistoryPage } from "../../runs/history/HistoryPage";
 import { DocumentsPage } from "../../profile/DocumentsPage";
 import { ProfilePage } from "../../profile/ProfilePage";
 import { QueuePage } from "../../runs/QueuePage";
-import { PlaceholderPage } from "./PlaceholderPage";
 import { boardPlacement, resolveRoute, type PageId } from "./routeTable";
 import type { Navigate } from "../session/useSessionHistory";
 
 type RoutedPage = (props: { jobId?: string }) => JSX.Element | null;
 
-const placeholder =
-  (title: string): RoutedPage =>
-  () => <PlaceholderPage title={title} />;
-
-/** The page of each route; screens replace their placeholder as they are built. */
+/** The page of each route. */
 export const PAGES: Record<Exclude<PageId, "matches">, RoutedPage> = {
   "match-detail": MatchDetailPage,
   queue: QueuePage,
