@@ -117,9 +117,15 @@ try {
   const saves = [];
   const copies = [];
   const stalls = [];
+  const idleStalls = [];
+  const probeLines = () => (existsSync(probe) ? readFileSync(probe, 'utf8').trim().split('\n') : []).map((l) => l.split(' '));
+  const longestGap = (from, to) =>
+    Math.max(0, ...probeLines().filter(([t]) => Number(t) >= from && Number(t) <= to).map((f) => Number(f[2])));
   for (let r = 0; r < rounds; r++) {
     const runId = `7f000000-0000-4000-8000-${String(r).padStart(12, '0')}`;
+    await new Promise((r) => setTimeout(r, 2100)); // an idle stretch first: the stall baseline
     const started = Date.now();
+    idleStalls.push(longestGap(started - 2100, started));
     const saved = await page(
       `const [ids, runId, done] = arguments;
        const payload = { ...ids, clientRunId: runId, relativePath: 'resume-tailoring/tailored-resume.pdf',
@@ -132,9 +138,7 @@ try {
     if (saved.error) throw new Error(`save_cloud_artifact: ${saved.error}`);
     saves.push(saved.ms);
     await new Promise((r) => setTimeout(r, 1100)); // the probe reports each second
-    const lines = existsSync(probe) ? readFileSync(probe, 'utf8').trim().split('\n') : [];
-    const during = lines.map((l) => l.split(' ')).filter(([t]) => Number(t) >= started && Number(t) <= Date.now());
-    stalls.push(Math.max(0, ...during.map((f) => Number(f[2]))));
+    stalls.push(longestGap(started, Date.now()));
     const copy = join(base, 'copy.pdf');
     rmSync(copy, { force: true });
     const start = performance.now();
@@ -147,6 +151,7 @@ try {
   console.log(`  baseline: cp + sync of the same file          ${ms(median(copies))}`);
   console.log(`  ratio                                         ${ratio(median(saves), median(copies))}`);
   console.log(`  longest main-loop stall during a save         ${ms(median(stalls))}  (worst ${Math.max(...stalls).toFixed(1)} ms; probe ticks every 2 ms)`);
+  console.log(`    baseline: the same, idle before the save     ${ms(median(idleStalls))}  (worst ${Math.max(...idleStalls).toFixed(1)} ms)`);
 
   if (parts.has('read')) {
   // 16 MiB host -> page: a step chunk of 100 large events, and the saved PDF through asset://.
