@@ -8,14 +8,15 @@ import { draftNotice, type BookEntry } from "../partner/book";
 import { readBook } from "../partner/bookReader";
 import { getActiveCandidate } from "../partner/candidateScope";
 import { useCostVisibility } from "../partner/costVisibility";
+import { candidatePartner, isBuiltInTenant } from "../partner/tenant";
 import { backendClient } from "../shell/backendClient";
-import { Button, Empty, useToast } from "../shell/kit";
+import { Button, Empty, Pill, useToast } from "../shell/kit";
 import { readPreferences } from "../shell/preferences";
 import { runtimeConfig } from "../shell/runtimeConfig";
 import { settingsStore } from "../shell/settingsStore";
 import { addToQueue } from "./applyQueue";
 import { createCandidateGate } from "./candidateGate";
-import { clampLaneCount } from "./clampLaneCount";
+import { planBatch } from "./batchPlan";
 import { useEmployerLimits } from "./employerLimits";
 import { EmployerLimitsPanel } from "./EmployerLimitsPanel";
 import { RunDetailDrawer } from "./detail/RunDetailDrawer";
@@ -124,32 +125,51 @@ export function QueuePage() {
   // The queue list collapses when a batch starts and opens when it ends.
   useEffect(() => setListOpen(!batchActive), [batchActive]);
 
+  const externalIdOf = useCallback(async (id: string): Promise<string | null> => {
+    const known = bookExternalId(book.current, id) ?? externalIds.current.get(id);
+    if (known) return known;
+    try {
+      const { data, error } = await backendClient
+        .from("candidate_profiles")
+        .select("partner_external_id")
+        .eq("user_id", id)
+        .maybeSingle();
+      if (error) {
+        console.warn("[queue] partner_external_id read failed:", error.message);
+        return null;
+      }
+      const value = (data?.partner_external_id as string | null)?.trim() || null;
+      if (value) externalIds.current.set(id, value);
+      return value;
+    } catch (error) {
+      console.warn("[queue] partner_external_id read threw:", error);
+      return null;
+    }
+  }, []);
+
+  // Runs of a built-in partner's candidate with an external id are logged to its list.
+  const [loggingToPartner, setLoggingToPartner] = useState(false);
+  const connectorSession = account?.tovrenConnected === true;
+  useEffect(() => {
+    let live = true;
+    setLoggingToPartner(false);
+    if (!connectorSession || !candidate) return;
+    void Promise.all([candidatePartner(backendClient, candidate), externalIdOf(candidate)]).then(
+      ([partner, externalId]) => {
+        if (live) setLoggingToPartner(isBuiltInTenant(partner) && externalId !== null);
+      },
+    );
+    return () => {
+      live = false;
+    };
+  }, [candidate, connectorSession, externalIdOf]);
+
   const deps = useCallback(
     () =>
       queueRunnerDeps({
         gate,
         showCosts,
-        externalId: async (id) => {
-          const known = bookExternalId(book.current, id) ?? externalIds.current.get(id);
-          if (known) return known;
-          try {
-            const { data, error } = await backendClient
-              .from("candidate_profiles")
-              .select("partner_external_id")
-              .eq("user_id", id)
-              .maybeSingle();
-            if (error) {
-              console.warn("[queue] partner_external_id read failed:", error.message);
-              return null;
-            }
-            const value = (data?.partner_external_id as string | null)?.trim() || null;
-            if (value) externalIds.current.set(id, value);
-            return value;
-          } catch (error) {
-            console.warn("[queue] partner_external_id read threw:", error);
-            return null;
-          }
-        },
+        externalId: externalIdOf,
         beforeBuild: (id) => {
           const notice = book.current && draftNotice(book.current, id);
           if (!notice || draftsShown.current.has(id)) return;
@@ -157,7 +177,7 @@ export function QueuePage() {
           toast.info(notice.title, notice.body);
         },
       }),
-    [gate, showCosts, toast],
+    [gate, showCosts, toast, externalIdOf],
   );
 
   const ready = queue.queue.filter((entry) => !entry.cloudFallback?.reviewRequired);
@@ -205,25 +225,20 @@ export function QueuePage() {
   const showGrid = working || finished.length > 0;
 
   const applyAll = async () => {
-    const prefs = await readPreferences(settingsStore).catch(() => ({}) as Record<string, never>);
+    const prefs = await readPreferences(settingsStore).catch(() => ({}));
     const limit = await laneLimitFor(sessionUserId || null);
-    const lanes = clampLaneCount(prefs.lanes ?? settings.lanes, limit);
-    setLaneCount(lanes, limit);
-    if (prefs.dry_run === true) {
-      startBatch(deps(), candidate);
-      return;
-    }
-    const cost = prefs.max_cost_usd;
-    const maxPerRun = showCosts && typeof cost === "number" && Number.isFinite(cost) ? cost : 2;
-    setPending({
-      count: ready.length,
-      lanes,
-      worstCaseUsd: ready.length * maxPerRun,
-      maxPerRun,
+    const plan = planBatch({
+      prefs,
+      laneLimit: limit,
+      stepperLanes: settings.lanes,
+      readyCount: ready.length,
+      showCosts,
       candidateUserId: candidate,
       candidateLabel: inBook?.name ?? null,
-      background: prefs.headless === true,
     });
+    setLaneCount(plan.lanes, limit);
+    if (plan.confirm) setPending(plan.confirm);
+    else startBatch(deps(), candidate);
   };
 
   const cancelAll = () => {
@@ -272,6 +287,16 @@ export function QueuePage() {
         <p className="page-hero-sub">{queueHeroLine(heroFacts)}</p>
         {figures && <p className="queue-figures">{figures}</p>}
       </header>
+
+      {loggingToPartner && (
+        <div className="queue-partner-line">
+          <Pill tone="accent">logging to tovren</Pill>
+          <span>
+            every run becomes a row on {inBook?.name ?? "this candidate"}&apos;s tovren application
+            list.
+          </span>
+        </div>
+      )}
 
       {runner.bridgeDown && (
         <div className="queue-banner" role="alert">
