@@ -90,7 +90,8 @@ std::string pseudo_pdf(std::mt19937& random, std::size_t size) {
 
 // The data folder of a heavy user: local runs with their usual files, the
 // candidate's cloud runs with proved PDFs, and other candidates' cloud runs.
-Json build_history(const fs::path& data) {
+Json build_history(const fs::path& data, const std::string& owner = kOwner,
+                   const std::string& candidate_id = kCandidate) {
   std::mt19937 random(7);
   Json ids = Json::array();
   const std::string result = R"({"status":"submitted","steps":[)" + std::string(800, ' ') + "]}";
@@ -106,7 +107,7 @@ Json build_history(const fs::path& data) {
   }
   auto cloud_run = [&](const std::string& candidate, int n, bool with_documents) {
     const std::string run_id = uuid(0x20000000u + n, n);
-    const fs::path run = data / "cloud-runs" / ("cloud_" + kOwner + "_" + candidate + "_" + run_id);
+    const fs::path run = data / "cloud-runs" / ("cloud_" + owner + "_" + candidate + "_" + run_id);
     Json artifacts = Json::array();
     if (with_documents) {
       for (const char* path : {"resume-tailoring/tailored-resume.pdf", "cover-letter-tailoring/cover-letter.pdf"}) {
@@ -118,14 +119,14 @@ Json build_history(const fs::path& data) {
       write(run / "resume-tailoring/job-description.json", job);
     }
     write(run / "cloud-state.json", Json{{"schema", 1},
-                                         {"owner", kOwner},
+                                         {"owner", owner},
                                          {"candidate_user_id", candidate},
                                          {"run_id", run_id},
                                          {"status", "completed"},
                                          {"artifacts", artifacts}}
                                         .dump());
   };
-  for (int i = 0; i < kCandidateCloudRuns; ++i) cloud_run(kCandidate, i, true);
+  for (int i = 0; i < kCandidateCloudRuns; ++i) cloud_run(candidate_id, i, true);
   for (int i = 0; i < kOtherCloudRuns; ++i) cloud_run(uuid(0x30000000u + i % 50, i), kCandidateCloudRuns + i, false);
   return ids;
 }
@@ -323,13 +324,14 @@ void bench_step_chunk(testing::CommandHarness& harness) {
   std::printf("    writing the value again                %8.1f ms\n", dump_ms);
 }
 
-// For the page-level bench: the same heavy data folder under `xdg`, with the
-// local run ids the page sends in xdg/ids.json.
-void make_history(const fs::path& xdg) {
-  const Json ids = build_history(xdg / "com.pelbrook.desktop");
+// For the page-level benches: the same heavy data folder under `xdg`, with the
+// local run ids the page sends in xdg/ids.json; optionally for a given
+// operator and candidate (a signed-in demo account).
+void make_history(const fs::path& xdg, const std::string& owner = kOwner, const std::string& candidate = kCandidate) {
+  const Json ids = build_history(xdg / "com.pelbrook.desktop", owner, candidate);
   std::ofstream(xdg / "ids.json") << Json{
-      {"operatorUserId", kOwner},
-      {"candidateUserId", kCandidate},
+      {"operatorUserId", owner},
+      {"candidateUserId", candidate},
       {"localRunIds", ids}}.dump();
 }
 
@@ -346,11 +348,17 @@ void time_list(const fs::path& xdg) {
 }  // namespace
 
 // Runs both parts, or only the one named: store_bench [list|save],
-// or for the page-level bench: store_bench make-history|time-list <folder>
+// or for the page-level benches: store_bench make-history <folder> [owner candidate],
+// store_bench time-list <folder>
 int main(int argc, char** argv) {
   const std::string only = argc > 1 ? argv[1] : "";
   if ((only == "make-history" || only == "time-list") && argc > 2) {
-    only == "make-history" ? make_history(argv[2]) : time_list(argv[2]);
+    if (only == "time-list")
+      time_list(argv[2]);
+    else if (argc > 4)
+      make_history(argv[2], argv[3], argv[4]);
+    else
+      make_history(argv[2]);
     return 0;
   }
   const char* tmp = std::getenv("TMPDIR");

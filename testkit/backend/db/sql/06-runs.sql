@@ -29,6 +29,8 @@ create table public.application_runs (
   updated_at timestamptz not null default now(),
   unique (user_id, run_id)
 );
+-- A candidate's rows in id order, as the run history pages through them.
+create index application_runs_user_id_id on public.application_runs (user_id, id);
 
 create table public.application_run_telemetry (
   id bigint generated always as identity primary key,

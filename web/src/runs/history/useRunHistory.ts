@@ -44,6 +44,8 @@ export function useRunHistory(): RunHistory {
     setLoading(true);
     setError(null);
     setNote(null);
+    // Marks of the load's phases, for the history benchmark and the web view's inspector.
+    performance.mark("history:load");
     try {
       setDataDir(await appDataDir());
       scopeOnce.current ??= currentScope().catch(() => null);
@@ -67,16 +69,19 @@ export function useRunHistory(): RunHistory {
       }
       let ids: string[] = [];
       let unlinked: string | null = null;
+      performance.mark("history:scope");
       try {
         ids = await linkedRunIds(backendClient, readScope);
       } catch {
         unlinked = UNLINKED_NOTE;
       }
+      performance.mark("history:linked");
       const listed = await listRuns({
         operatorUserId: user,
         candidateUserId: readScope.userId,
         localRunIds: ids,
       });
+      performance.mark("history:listed");
       if (!current()) return;
       setRuns(Array.isArray(listed) ? listed : []);
       setNote(unlinked);
