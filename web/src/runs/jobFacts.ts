@@ -2,7 +2,10 @@
 // application or source link. Links without facts are shown by their host name.
 
 import { useEffect, useMemo, useState } from "react";
+import { lookupCompanyLogos } from "../board/companyLogos";
 import { backendClient, type BackendClient } from "../shell/backendClient";
+import { readPreferences } from "../shell/preferences";
+import { settingsStore } from "../shell/settingsStore";
 
 export interface JobFacts {
   title: string | null;
@@ -64,6 +67,32 @@ export async function readJobFacts(
   return facts;
 }
 
+/**
+ * Gives facts without a logo the company logo service's answer, when the user turned company
+ * logos on. Any failure leaves the facts as they were.
+ */
+export async function withCompanyLogos(
+  facts: Map<string, JobFacts>,
+  lookup: typeof lookupCompanyLogos = lookupCompanyLogos,
+  logosOn: () => Promise<boolean> = async () =>
+    (await readPreferences(settingsStore)).company_logos === true,
+): Promise<Map<string, JobFacts>> {
+  const missing = [...facts].filter(([, f]) => !f.logo && f.company);
+  if (missing.length === 0) return facts;
+  try {
+    if (!(await logosOn())) return facts;
+    const logos = await lookup(missing.map(([url, f]) => ({ company: f.company!, url })));
+    const next = new Map(facts);
+    for (const [url, f] of missing) {
+      const logo = logos.get(f.company!.trim().toLowerCase());
+      if (logo) next.set(url, { ...f, logo });
+    }
+    return next;
+  } catch {
+    return facts;
+  }
+}
+
 /** Facts for every link on the page; re-read when the set of links changes. */
 export function useJobFacts(urls: readonly string[]): Map<string, JobFacts> {
   const key = useMemo(() => JSON.stringify([...new Set(urls)].sort()), [urls]);
@@ -75,8 +104,11 @@ export function useJobFacts(urls: readonly string[]): Map<string, JobFacts> {
       return;
     }
     let live = true;
-    void readJobFacts(list).then((found) => {
-      if (live) setFacts(found);
+    void readJobFacts(list).then(async (found) => {
+      if (!live) return;
+      setFacts(found);
+      const withLogos = await withCompanyLogos(found);
+      if (live && withLogos !== found) setFacts(withLogos);
     });
     return () => {
       live = false;
