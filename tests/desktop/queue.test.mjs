@@ -1,12 +1,14 @@
 // The queue page through the real program and the stand-in worker: a batch of three postings
-// runs while the backend refuses writes to application_runs, the rows wait in the durable
-// outbox across a restart of the program, and all three arrive once the backend is back.
+// runs while the backend refuses writes to application_runs and run telemetry, the rows and
+// reports wait in the durable outboxes across a restart of the program, and all of them arrive
+// once the backend is back.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import { existsSync, mkdirSync, mkdtempSync, readFileSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
+import { DEFAULT_SERVICE_KEY } from '../../testkit/backend/keys.js';
 import { startLocalServices } from '../../web/tests/browser/localServices.mjs';
 import { DesktopSession } from './webdriver.mjs';
 import { outputDir, programPath } from './paths.mjs';
@@ -20,6 +22,7 @@ const env = {
   PELBROOK_STANDIN_DELAY_MS: '40',
 };
 const OUTBOX = 'application_run_sync_outbox_v1';
+const TELEMETRY_OUTBOX = 'application_telemetry_outbox_v1';
 const CANDIDATE = 'jordan.lee@pelbrook.test';
 // The stand-in worker picks the outcome by a word in the path: none, "fail", "captcha".
 const POSTINGS = [
@@ -59,6 +62,14 @@ async function runRows(runIds) {
   const query = `select=run_id,outcome,result_code,tool_count,duration_ms&run_id=in.(${runIds.join(',')})`;
   return fetch(`${backend().url}/rest/v1/application_runs?${query}`, {
     headers: { apikey: backend().anonKey, authorization: `Bearer ${token.access_token}` },
+  }).then((r) => r.json());
+}
+
+/** The telemetry the backend received for the runs, read with the secret key. */
+async function telemetryOf(runIds) {
+  const query = `select=client_run_id,action,payload&client_run_id=in.(${runIds.join(',')})&order=id`;
+  return fetch(`${backend().url}/rest/v1/application_run_telemetry?${query}`, {
+    headers: { apikey: DEFAULT_SERVICE_KEY, authorization: `Bearer ${DEFAULT_SERVICE_KEY}` },
   }).then((r) => r.json());
 }
 
@@ -118,6 +129,7 @@ test('a batch run while the backend refuses run rows loses none of them, across 
   await session.waitFor('return document.querySelectorAll(".queue-row").length === 3');
 
   assert.equal((await outage('POST', { table: 'application_runs' })).status, 201);
+  assert.equal((await outage('POST', { rpc: 'ingest_application_run_telemetry' })).status, 201);
   assert.ok(await clickButton('Apply to all 3'));
   await session.waitFor('return !!document.querySelector("[role=dialog]")');
   assert.ok(await clickButton('Apply to 3'));
@@ -131,6 +143,8 @@ test('a batch run while the backend refuses run rows loses none of them, across 
   await saveScreenshot('queue-finished');
   const runIds = settings()[OUTBOX].map((entry) => entry.row.run_id);
   assert.deepEqual(await runRows(runIds), []);
+  assert.deepEqual(await telemetryOf(runIds), []);
+  assert.ok((settings()[TELEMETRY_OUTBOX] ?? []).length >= 6, 'start and finish reports wait too');
 
   // The program stops with the rows still queued; the backend comes back meanwhile.
   await session.stop();
@@ -143,7 +157,7 @@ test('a batch run while the backend refuses run rows loses none of them, across 
   await openQueue();
   await until(
     async () => {
-      const queued = settings()[OUTBOX] ?? [];
+      const queued = [...(settings()[OUTBOX] ?? []), ...(settings()[TELEMETRY_OUTBOX] ?? [])];
       if (queued.length === 0) return true;
       if (queued.every((entry) => entry.next_attempt_at <= Date.now())) {
         await session.execute('[...document.querySelectorAll(".tab-nav")].find((t) => t.textContent === "Recent work").click()');
@@ -153,9 +167,9 @@ test('a batch run while the backend refuses run rows loses none of them, across 
       return false;
     },
     200_000,
-    'the outbox to empty',
+    'both outboxes to empty',
   ).catch((error) => {
-    const left = (settings()[OUTBOX] ?? []).map((e) => ({ attempts: e.attempts, dueInMs: e.next_attempt_at - Date.now() }));
+    const left = [...(settings()[OUTBOX] ?? []), ...(settings()[TELEMETRY_OUTBOX] ?? [])].map((e) => ({ attempts: e.attempts, dueInMs: e.next_attempt_at - Date.now() }));
     throw new Error(`${error.message}; still queued: ${JSON.stringify(left)}`);
   });
   const rows = await runRows(runIds);
@@ -165,4 +179,16 @@ test('a batch run while the backend refuses run rows loses none of them, across 
     ['applied', 'failed_form', 'parked_captcha'],
   );
   for (const row of rows) assert.ok(Number.isInteger(row.tool_count) && Number.isInteger(row.duration_ms));
+
+  // Each run reported one start, its events and one finish. (The worker's last event may reach
+  // the page after the run's answer, so a batch can follow the finish.)
+  const reports = await telemetryOf(runIds);
+  for (const id of runIds) {
+    const actions = reports.filter((r) => r.client_run_id === id).map((r) => r.action);
+    assert.equal(actions[0], 'start', `${id}: ${actions}`);
+    assert.equal(actions.filter((a) => a === 'finish').length, 1, `${id}: ${actions}`);
+    assert.ok(actions.includes('batch'), `${id}: ${actions}`);
+    const finish = reports.find((r) => r.client_run_id === id && r.action === 'finish');
+    assert.equal(finish.payload.outcome, byRun[id].outcome);
+  }
 });
