@@ -2,6 +2,7 @@ import { StrictMode } from "react";
 import { createRoot } from "react-dom/client";
 import { Router } from "wouter";
 import "./styles/index.css";
+import { installEngineAutomation } from "./runs/engineAutomation";
 import { applyAppearance, readAppearance } from "./shell/appearance";
 import { installDragRegions } from "./shell/dragRegion";
 import { ToastProvider } from "./shell/kit";
@@ -13,6 +14,7 @@ import { UpdaterProvider } from "./shell/updates/UpdaterProvider";
 applyAppearance(readAppearance());
 applyPlatform();
 installDragRegions();
+installEngineAutomation();
 
 const rootElement = document.getElementById("root");
 if (!rootElement) throw new Error("index.html has no #root element");
