@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import { redactForDisplay, stripDollarAmounts } from "./redact";
+import { REDACTED, redactForDisplay, replaceEmails, stripDollarAmounts } from "./redact";
 
 describe("redactForDisplay", () => {
   it.each([
@@ -28,8 +28,8 @@ describe("redactForDisplay", () => {
   });
 
   it("keeps ordinary texts of a few kilobytes identical to a full pass", () => {
-    const text = `${"field x failed; ".repeat(240)} mail ann@example.com`;
-    expect(text.length).toBeGreaterThan(3_500);
+    const text = `${"field x failed; ".repeat(1_200)} mail ann@example.com`;
+    expect(text.length).toBeGreaterThan(19_000);
     expect(redactForDisplay(text)).toBe(text.replace(/\s+/g, " ").trim().slice(0, 500));
   });
 
@@ -46,6 +46,24 @@ describe("redactForDisplay", () => {
     expect(performance.now() - started).toBeLessThan(1_000);
     expect(out.length).toBeLessThanOrEqual(500);
   });
+});
+
+it("replaceEmails matches the address pattern exactly, on random texts", () => {
+  const pattern = /[A-Z0-9._%+-]+@[A-Z0-9.-]+\.[A-Z]{2,}/gi;
+  const alphabet = "ab.@-_Z1 %+é";
+  let seed = 7;
+  const random = () => (seed = (seed * 1_103_515_245 + 12_345) % 2_147_483_648) / 2_147_483_648;
+  for (let n = 0; n < 5_000; n += 1) {
+    const length = Math.floor(random() * 24);
+    const text = Array.from(
+      { length },
+      () => alphabet[Math.floor(random() * alphabet.length)],
+    ).join("");
+    expect(replaceEmails(text), JSON.stringify(text)).toBe(text.replace(pattern, REDACTED));
+  }
+  expect(replaceEmails("x@y.com.z@w.org and a@b.cd")).toBe(
+    `${REDACTED}${REDACTED} and ${REDACTED}`,
+  );
 });
 
 it("stripDollarAmounts removes parenthesised and bare amounts", () => {

@@ -6,11 +6,10 @@ export const REDACTED = "[REDACTED]";
 export const REDACTED_MAX = 500;
 /**
  * Input beyond this many characters is cut before any pattern runs: the result keeps only 500
- * characters, and some patterns (e-mail addresses above all) cost time that grows with the
- * square of a long run of word characters, so hostile megabyte texts must not reach them.
- * Ordinary reasons are far shorter and come out exactly as without the cut.
+ * characters, so a megabyte of hostile text must not cost a megabyte of pattern work. Ordinary
+ * reasons are far shorter and come out exactly as without the cut.
  */
-export const REDACT_INPUT_LIMIT = 4_000;
+export const REDACT_INPUT_LIMIT = 20_000;
 
 const URL_RUN = /https?:\/\/\S+/gi;
 
@@ -45,7 +44,6 @@ const KEY_VALUE =
   /\b(api_key|api-key|apikey|access_token|access-token|accesstoken|refresh_token|refresh-token|refreshtoken|password|secret)\b\s*[:=]\s*[^\s,;]+/gi;
 const WINDOWS_PATH = /[A-Z]:\\(?:[^\\\s]+\\)*[^\\\s]*/gi;
 const HOME_PATH = /\/(?:Users|home|root)\/[^\s]+(?:\/[^\s]+)*/gi;
-const EMAIL = /[A-Z0-9._%+-]+@[A-Z0-9.-]+\.[A-Z]{2,}/gi;
 const PHONE = /\+?\d[\d().\s-]{7,}\d/g;
 
 export function redactForDisplay(value: unknown): string {
@@ -57,7 +55,57 @@ export function redactForDisplay(value: unknown): string {
   text = text.replace(KEY_VALUE, (_match, key: string) => `${key}=${REDACTED}`);
   text = text.replace(WINDOWS_PATH, REDACTED);
   text = text.replace(HOME_PATH, REDACTED);
-  text = text.replace(EMAIL, REDACTED);
+  text = replaceEmails(text);
   text = text.replace(PHONE, REDACTED);
   return text.replace(/\s+/g, " ").trim().slice(0, REDACTED_MAX);
+}
+
+const LOCAL = /[A-Za-z0-9._%+-]/;
+const DOMAIN = /[A-Za-z0-9.-]/;
+const LETTER = /[A-Za-z]/;
+
+/**
+ * Replaces what /[A-Z0-9._%+-]+@[A-Z0-9.-]+\.[A-Z]{2,}/gi would, match for match, in one pass:
+ * as a regular expression it backtracks over every start in a long run of address characters,
+ * which costs time growing with the square of the run.
+ */
+export function replaceEmails(text: string): string {
+  let out = "";
+  let copied = 0;
+  let searchFrom = 0;
+  // Start of the current run of local-part characters.
+  let localStart = 0;
+  for (let at = 0; at < text.length; at += 1) {
+    const ch = text[at]!;
+    if (ch !== "@") {
+      if (!LOCAL.test(ch)) localStart = at + 1;
+      continue;
+    }
+    const start = Math.max(localStart, searchFrom);
+    localStart = at + 1;
+    if (start >= at) continue;
+    // The domain: the longest run of domain characters, then its last "." followed by two
+    // letters or more; the match ends after those letters.
+    let runEnd = at + 1;
+    while (runEnd < text.length && DOMAIN.test(text[runEnd]!)) runEnd += 1;
+    let dot = -1;
+    for (let k = runEnd - 3; k >= at + 2; k -= 1) {
+      if (text[k] === "." && LETTER.test(text[k + 1]!) && LETTER.test(text[k + 2]!)) {
+        dot = k;
+        break;
+      }
+    }
+    if (dot < 0) {
+      at = runEnd - 1;
+      continue;
+    }
+    let end = dot + 1;
+    while (end < runEnd && LETTER.test(text[end]!)) end += 1;
+    out += text.slice(copied, start) + REDACTED;
+    copied = end;
+    searchFrom = end;
+    localStart = end;
+    at = end - 1;
+  }
+  return out + text.slice(copied);
 }
