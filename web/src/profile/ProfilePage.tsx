@@ -22,6 +22,7 @@ import { resumeSource } from "./usableResume";
 import { useCandidateProfile } from "./useCandidateProfile";
 import { useRevisions } from "./useRevisions";
 import { PROFILE_EDITORS } from "./profileEditors";
+import { ApplicationAccountsCard } from "./ApplicationAccountsCard";
 
 function useSessionEmail(): string | null {
   const [email, setEmail] = useState<string | null>(null);
@@ -213,6 +214,7 @@ export function ProfilePage() {
               onEdit={edit("certifications")}
               note={note("certifications")}
             />
+            {scope && <ApplicationAccountsCard candidate={scope.userId} />}
           </div>
         </div>
       </div>

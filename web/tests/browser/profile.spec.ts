@@ -3,6 +3,7 @@
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import type { Browser, Locator, Page } from "playwright-core";
 import { launchBrowser, screenshotPath } from "./browser";
+import { fakeSavedSettings } from "./fakeHostInit";
 import { openPage, pathOf, settled, signIn, tourClosedFiles } from "./signedInPage";
 
 const CANDIDATE = "jordan.lee@pelbrook.test";
@@ -182,6 +183,31 @@ describe("the profile page", () => {
     const card = page.locator(".section", { hasText: "Certifications" }).last();
     await expect.poll(() => card.textContent()).toContain("Series 7");
     expect(await card.textContent()).toContain("2 recorded");
+    await page.close();
+  });
+
+  it("a candidate sets the application password and reveals it", async () => {
+    const page = await profileOf(CANDIDATE);
+    const card = page.locator(".section", { hasText: "Application accounts" });
+    await expect
+      .poll(() => card.getByRole("button", { name: "Reveal", exact: true }).isEnabled())
+      .toBe(true);
+    await card.getByRole("button", { name: "Edit", exact: true }).click();
+    const drawer = page.getByRole("dialog", { name: "Application password" });
+    expect(await drawer.getByLabel("New password").getAttribute("type")).toBe("password");
+    await drawer.getByRole("button", { name: "Suggest a strong password" }).click();
+    const chosen = await drawer.getByLabel("New password").inputValue();
+    expect(chosen).toHaveLength(20);
+    await drawer.getByRole("button", { name: "Save changes" }).click();
+    await expect.poll(() => drawer.count()).toBe(0);
+    await expect.poll(() => card.textContent()).toContain("Set by you");
+    await card.getByRole("button", { name: "Reveal", exact: true }).click();
+    await expect.poll(() => card.locator(".secret-box code").textContent()).toBe(chosen);
+    await card.getByRole("button", { name: "Hide" }).click();
+    await expect.poll(() => card.locator(".secret-box").count()).toBe(0);
+    expect(page.url()).not.toContain(chosen);
+    expect(JSON.stringify(await page.evaluate(() => ({ ...localStorage })))).not.toContain(chosen);
+    expect(JSON.stringify(await fakeSavedSettings(page))).not.toContain(chosen);
     await page.close();
   });
 

@@ -39,6 +39,8 @@ import { LiveStatusView } from "./LiveStatusView";
 import { currentTab, visibleTabs } from "./navTabs";
 import { RoutedPages } from "./RoutedPages";
 import { ShellBar } from "./ShellBar";
+import { MailboxPill, useMailbox } from "../../profile/MailboxPill";
+import { mailboxConnectUrl } from "../../profile/mailbox";
 import { TabStrip } from "./TabStrip";
 import { useRememberSignIn } from "./useRememberSignIn";
 import { useWorkerHealth } from "./useWorkerHealth";
@@ -108,6 +110,15 @@ export function AppShell({ session }: { session: Session }) {
   });
 
   const model = switcherModel(book.book, candidate.activeCandidate, account.mode);
+  const inbox = useMailbox(frame === "orphan" ? null : effective);
+  const inboxPill = effective ? (
+    <MailboxPill
+      mailbox={inbox.mailbox}
+      loaded={inbox.loaded}
+      audience={operator ? "operator" : "candidate"}
+      onConnect={() => void openExternal(mailboxConnectUrl(effective))}
+    />
+  ) : null;
   const tabs = visibleTabs(operator);
   const current = currentTab(location, tabs);
   const portal = siteAddress(PORTAL_CANDIDATES_PATH);
@@ -159,6 +170,7 @@ export function AppShell({ session }: { session: Session }) {
         footerHref={portal}
         onOpenFooter={() => void openExternal(portal)}
       />
+      {inboxPill}
     </div>
   ) : null;
 
@@ -170,6 +182,7 @@ export function AppShell({ session }: { session: Session }) {
         brand={brand}
         end={
           <>
+            {!model.visible && inboxPill}
             {showsRecruiterPill(operator, connector.email, kind.kind) && (
               <RecruiterPill email={connector.email!} />
             )}
