@@ -7,14 +7,17 @@ export interface MemoryStore extends OutboxStore {
   saved(key: string): unknown;
   put(key: string, value: unknown): void;
   failing: boolean;
+  /** Only reads fail. */
+  failingReads: boolean;
 }
 
 export function memoryStore(): MemoryStore {
   const files = new Map<string, string>();
   const store: MemoryStore = {
     failing: false,
+    failingReads: false,
     async get<T>(key: string) {
-      if (store.failing) throw "store unavailable";
+      if (store.failing || store.failingReads) throw "store unavailable";
       const text = files.get(key);
       return text === undefined ? undefined : (JSON.parse(text) as T);
     },

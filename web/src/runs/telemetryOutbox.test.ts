@@ -161,6 +161,23 @@ describe("delivery", () => {
     expect(listed()[0]?.attempts).toBe(9);
   });
 
+  it("never writes back a list it could not read, so waiting reports survive a store hiccup", async () => {
+    const waiting = {
+      ...cmd("finish", "run-a"),
+      command_id: "w1",
+      created_at: 0,
+      attempts: 3,
+      next_attempt_at: 9e15,
+    };
+    store.put(TELEMETRY_OUTBOX_KEY, [waiting]);
+    const outbox = outboxWith(down);
+    store.failingReads = true;
+    await expect(outbox.enqueue(cmd("heartbeat", "run-b"))).rejects.toBe("store unavailable");
+    await outbox.flush();
+    store.failingReads = false;
+    expect(listed()).toEqual([waiting]);
+  });
+
   it("an unreadable stored value counts as empty", async () => {
     store.put(TELEMETRY_OUTBOX_KEY, "garbage");
     const send = vi.fn(async () => true);

@@ -119,8 +119,11 @@ export function createTelemetryOutbox({
 }: TelemetryOutboxDeps): TelemetryOutbox {
   const locked = createSerialChain();
   let sendingId: string | null = null;
+  // Choosing what to send treats an unreadable list as empty; a list that was not read is
+  // never written back, so a store hiccup cannot wipe the reports waiting in it.
   const load = () =>
     loadOutboxList<TelemetryCommand>(store, key).catch((): TelemetryCommand[] => []);
+  const loadForWrite = () => loadOutboxList<TelemetryCommand>(store, key);
   const save = (list: TelemetryCommand[]) => store.set(key, trimTelemetryList(list));
 
   function add(list: TelemetryCommand[], command: NewTelemetryCommand): void {
@@ -179,7 +182,7 @@ export function createTelemetryOutbox({
       }
       await locked(async () => {
         sendingId = null;
-        const list = await load();
+        const list = await loadForWrite();
         const index = list.findIndex((c) => c.command_id === next.command_id);
         const command = list[index];
         if (!command) return;
@@ -206,7 +209,7 @@ export function createTelemetryOutbox({
   return {
     async enqueue(command) {
       await locked(async () => {
-        const list = await load();
+        const list = await loadForWrite();
         for (const part of splitBatches(command)) add(list, part);
         await save(list);
       });
