@@ -26,9 +26,10 @@ const SELECT = `job_id,score,score_band,rank_tier,role_rank,surfaced_at,jobs:job
 // The reads a board load waits for, made with fetch from the page: sign-in, the profile, the
 // passed list, the ranked rows, the band counts and the applied runs.
 const readsAlone = `
-  const [done, base, key, email, password, remote] = arguments;
+  const [base, key, email, password, remote, done] = arguments;
+  (async () => {
   const started = performance.now();
-  const json = (r) => r.json();
+  const json = async (r) => { const text = await r.text(); try { return JSON.parse(text); } catch { throw new Error(r.url + " answered " + r.status + ": " + text.slice(0, 200)); } };
   const token = await fetch(base + "/auth/v1/token?grant_type=password", { method: "POST",
     headers: { apikey: key, "content-type": "application/json" }, body: JSON.stringify({ email, password }) }).then(json);
   const user = token.user.id;
@@ -47,7 +48,8 @@ const readsAlone = `
     rpc("board_band_counts", { p_user_id: user, p_ats_types: ats, p_board_ats: ats, p_remote: remote ? ["Remote"] : null, p_excluded_job_ids: passed }),
     fetch(base + "/rest/v1/application_runs?select=id,job_url,job_id&user_id=in.(" + user + ")&dry_run=eq.false&order=id.asc&limit=1000", { headers }).then(json),
   ]);
-  done(performance.now() - started);`;
+  return performance.now() - started;
+  })().then(done, (e) => done("failed: " + e.message));`;
 
 // Time from pressing Continue to the first card on screen (two frames after it exists).
 const signInToCards = `
@@ -100,13 +102,19 @@ const scrollBoard = `
   };
   requestAnimationFrame((now) => { last = now; requestAnimationFrame(step); });`;
 
+async function reads(remote) {
+  const took = await session.executeAsync(readsAlone, [backendUrl, anonKey, account.email, account.password, remote]);
+  if (typeof took !== 'number') throw new Error(`the backend reads alone ${took}`);
+  return took;
+}
+
 const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
 const results = { signIn: [], signInReads: [], filter: [], filterReads: [], scroll: [] };
 
 try {
   await session.waitFor('return !!document.querySelector("#signin-email")', 60000);
   for (let run = 0; run < runs; run += 1) {
-    results.signInReads.push(await session.executeAsync(readsAlone, [backendUrl, anonKey, account.email, account.password, false]));
+    results.signInReads.push(await reads(false));
     await session.type('#signin-email', account.email);
     await session.type('#signin-password', account.password);
     results.signIn.push(await session.executeAsync(signInToCards));
@@ -116,12 +124,17 @@ try {
     }
     await session.waitFor('return !document.querySelector(".tour-card")');
 
-    results.filterReads.push(await session.executeAsync(readsAlone, [backendUrl, anonKey, account.email, account.password, true]));
+    results.filterReads.push(await reads(true));
     results.filter.push(await session.executeAsync(filterToBoard));
     // Back to every posting, then scroll the whole board of 200 cards.
     await session.execute('document.dispatchEvent(new KeyboardEvent("keydown", { key: "Escape" }))');
     await session.execute('[...document.querySelectorAll("button")].find((b) => b.textContent === "Clear all")?.click()');
     await session.waitFor('return !document.querySelector(".board-progress") && document.querySelectorAll(".job-grid .job-card").length >= 150', 60000);
+    // Every card drawn: the count stops growing.
+    await session.executeAsync(`const done = arguments[0]; let last = -1;
+      const check = () => { const n = document.querySelectorAll(".job-grid .job-card").length;
+        if (n === last) done(n); else { last = n; setTimeout(check, 300); } };
+      check();`);
     results.scroll.push(await session.executeAsync(scrollBoard));
 
     await session.click('button[aria-label="Sign out"]');

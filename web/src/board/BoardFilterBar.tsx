@@ -45,6 +45,8 @@ export interface BoardFilterBarProps {
   savedLocations: readonly LocationPick[];
   savedMode?: LocationMode;
   onSaveLocations?: (picks: LocationPick[], mode: LocationMode) => Promise<void>;
+  /** False while the board reloads: the option counts wait, so they do not slow the reload. */
+  boardIdle?: boolean;
 }
 
 export function listSummary(name: string, labels: readonly string[]): PillSummary {
@@ -60,10 +62,13 @@ function toggled<T>(list: readonly T[], value: T): T[] {
 function useFacetCounts(open: MenuId | null, props: BoardFilterBarProps) {
   const [counts, setCounts] = useState<Record<string, number | null>>({});
   const dimension = open ? FACET_OF[open] : undefined;
+  const waiting = props.boardIdle === false;
   const key = JSON.stringify([dimension, props.scope?.userId, props.filters, props.fences]);
   useEffect(() => {
     setCounts({});
-    if (!dimension || !props.scope) return;
+  }, [key]);
+  useEffect(() => {
+    if (!dimension || !props.scope || waiting) return;
     let live = true;
     void facetCounts(
       backendClient,
@@ -77,7 +82,7 @@ function useFacetCounts(open: MenuId | null, props: BoardFilterBarProps) {
       live = false;
     };
     // The key stands for every input of the read.
-  }, [key]);
+  }, [key, waiting]);
   return counts;
 }
 

@@ -1,7 +1,7 @@
 // One posting on the board: its facts, match score, notes and the queue and pass actions.
 
 import { ArrowUpRight, Check, ChevronRight, ExternalLink, MapPin } from "lucide-react";
-import { useState } from "react";
+import { memo, useState } from "react";
 import { Button, cx, MatchRing } from "../shell/kit";
 import { Avatar } from "./Avatar";
 import { formatDayMonthYear } from "./dayMonthYear";
@@ -35,7 +35,7 @@ function Tag({ kind, title, children }: { kind?: string; title?: string; childre
   );
 }
 
-export function JobCard(props: JobCardProps) {
+export const JobCard = memo(function JobCard(props: JobCardProps) {
   const { job, queued, queueDisabled, passed, limitedUntil, queuedOverride } = props;
   const [armed, setArmed] = useState(false);
   const manual = job.applyMode === "manual";
@@ -193,4 +193,4 @@ export function JobCard(props: JobCardProps) {
       </div>
     </article>
   );
-}
+});

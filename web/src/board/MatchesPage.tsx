@@ -26,6 +26,7 @@ import { queueAllHint, queueAllPick } from "./queueAll";
 import { UnlockStrip } from "./UnlockStrip";
 import { useBoardFilters } from "./useBoardFilters";
 import { useKeptScroll } from "./useKeptScroll";
+import { useProgressiveCount } from "./useProgressiveCount";
 import { useBoardQuery, type BoardTab } from "./useBoardQuery";
 import { useCandidateLocations } from "./useCandidateLocations";
 import { useUnlockStripData } from "./useUnlockStripData";
@@ -53,22 +54,21 @@ export function MatchesPage({ hidden }: { hidden: boolean }) {
   const pageRef = useRef<HTMLDivElement>(null);
   useKeptScroll(hidden, pageRef);
 
-  const rows = board.filterBy(tab);
-  const cards = useMemo(() => new Map<string, JobCardModel>(), []);
+  const rows = useMemo(() => board.filterBy(tab), [board.filterBy, tab]);
+  const drawn = useProgressiveCount(rows);
   const [logos, setLogos] = useState<ReadonlyMap<string, string>>(NO_LOGOS);
-  cards.clear();
-  for (const row of rows) {
-    cards.set(
-      row.job_id,
-      jobCardModel(row, {
-        targetRoles: board.targetRoles,
-        customSites: board.customSites,
-        fences: board.fences,
-        showLogos: board.showLogos,
-        logos,
-      }),
-    );
-  }
+  const { targetRoles, customSites, fences, showLogos } = board;
+  // Card models change only with their inputs, so unchanged cards are not drawn again.
+  const cards = useMemo(() => {
+    const built = new Map<string, JobCardModel>();
+    for (const row of rows) {
+      built.set(
+        row.job_id,
+        jobCardModel(row, { targetRoles, customSites, fences, showLogos, logos }),
+      );
+    }
+    return built;
+  }, [rows, targetRoles, customSites, fences, showLogos, logos]);
 
   // Limits and prior attempts of the shown postings.
   const urls = rows.map((r) => postingUrl(r) ?? "").join("\n");
@@ -126,25 +126,25 @@ export function MatchesPage({ hidden }: { hidden: boolean }) {
   });
   const attemptsRead = attempts.key === attemptsKey;
 
-  const onQueue = useCallback(
-    async (job: JobCardModel, employerLimitOverride?: boolean) => {
-      if (!queue.ready || !job.url || job.applyMode !== "auto") return;
-      await queue.add([
-        {
-          url: job.url,
-          jobId: job.jobId,
-          ...(employerLimitOverride && { employerLimitOverride: true }),
-        },
-      ]);
-      if (!hiddenRef.current) {
-        toast.success(
-          employerLimitOverride ? "Queued past the employer limit" : "Queued",
-          job.title,
-        );
-      }
-    },
-    [queue, toast],
-  );
+  const latest = useRef({ queue, board, toast });
+  latest.current = { queue, board, toast };
+  const onQueue = useCallback(async (job: JobCardModel, employerLimitOverride?: boolean) => {
+    const { queue: current, toast: toasts } = latest.current;
+    if (!current.ready || !job.url || job.applyMode !== "auto") return;
+    await current.add([
+      {
+        url: job.url,
+        jobId: job.jobId,
+        ...(employerLimitOverride && { employerLimitOverride: true }),
+      },
+    ]);
+    if (!hiddenRef.current) {
+      toasts.success(
+        employerLimitOverride ? "Queued past the employer limit" : "Queued",
+        job.title,
+      );
+    }
+  }, []);
   const onQueueAll = async () => {
     const items = pick.taken.map((c) => ({ url: c.url!, jobId: c.jobId }));
     if (items.length === 0) return;
@@ -152,13 +152,19 @@ export function MatchesPage({ hidden }: { hidden: boolean }) {
     if (!hiddenRef.current)
       toast.success(`Queued ${items.length}`, "Open Applying to and run them.");
   };
-  const onPass = useCallback(
-    (jobId: string) => {
-      board.togglePassed(jobId).catch((failure: unknown) => {
-        if (!hiddenRef.current) toast.error("That did not go through", formatBackendError(failure));
-      });
-    },
-    [board, toast],
+  const onPass = useCallback((jobId: string) => {
+    latest.current.board.togglePassed(jobId).catch((failure: unknown) => {
+      if (!hiddenRef.current)
+        latest.current.toast.error("That did not go through", formatBackendError(failure));
+    });
+  }, []);
+  const onOpenDetail = useCallback(
+    (id: string) => navigate(`/matches/${encodeURIComponent(id)}`),
+    [navigate],
+  );
+  const onQueueCard = useCallback(
+    (model: JobCardModel, override?: boolean) => void onQueue(model, override),
+    [onQueue],
   );
 
   // Toasts of the passed list: an import error once, a failed read once until it works again.
@@ -306,6 +312,7 @@ export function MatchesPage({ hidden }: { hidden: boolean }) {
           savedLocations={locations.saved?.picks ?? []}
           savedMode={locations.saved?.mode}
           onSaveLocations={locations.save}
+          boardIdle={!board.busy && !board.refetching}
         />
       )}
       {board.refetching && (
@@ -336,7 +343,7 @@ export function MatchesPage({ hidden }: { hidden: boolean }) {
         />
       ) : (
         <StaggerList className={board.refetching ? "job-grid is-refetching" : "job-grid"}>
-          {rows.map((row) => {
+          {rows.slice(0, drawn).map((row) => {
             const job = cards.get(row.job_id)!;
             const attempt = attempts.map.get(row.job_id);
             const limit = job.url ? limits.get(job.url) : undefined;
@@ -347,8 +354,8 @@ export function MatchesPage({ hidden }: { hidden: boolean }) {
                 queued={job.url !== null && queuedUrls.has(job.url)}
                 queueDisabled={!queue.ready}
                 passed={board.passed.has(row.job_id)}
-                onOpenDetail={(id) => navigate(`/matches/${encodeURIComponent(id)}`)}
-                onQueue={(model, override) => void onQueue(model, override)}
+                onOpenDetail={onOpenDetail}
+                onQueue={onQueueCard}
                 onPass={onPass}
                 limitedUntil={limit ? (limit.blockedUntil ?? "") : null}
                 queuedOverride={job.url !== null && overrideUrls.has(job.url)}

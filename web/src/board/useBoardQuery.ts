@@ -1,7 +1,7 @@
 // The ranked board of the active candidate: rows, counts, fences and the passed set, loaded
 // again when the filters change and when the candidate's runs change.
 
-import { useCallback, useEffect, useRef, useState } from "react";
+import { useCallback, useEffect, useMemo, useRef, useState } from "react";
 import { backendClient } from "../shell/backendClient";
 import { formatBackendError } from "../shell/formatBackendError";
 import { tables } from "../shell/hostedBackend";
@@ -147,11 +147,25 @@ export function useBoardQuery(
       if (!current()) return;
       if (!found) throw new Error("Not signed in.");
       const candidate = found.userId;
-      const logos = await readPreferences(settingsStore).then(
-        (p) => p.company_logos === true,
-        () => false,
-      );
-      const [profile, inbox, serverPassed, legacy, sites] = await Promise.all([
+      // Everything the fences need, read at once; the applied set does not depend on them.
+      const applied = appliedSet(found, { fresh: freshApplied.current });
+      applied.catch(() => undefined);
+      freshApplied.current = false;
+      const [
+        logos,
+        profile,
+        inbox,
+        serverPassed,
+        legacy,
+        sites,
+        clearanceFence,
+        manualVisible,
+        canary,
+      ] = await Promise.all([
+        readPreferences(settingsStore).then(
+          (p) => p.company_logos === true,
+          () => false,
+        ),
         scopeQuery(selectRows(backendClient, tables.candidateProfiles, PROFILE_COLUMNS), found)
           .limit(1)
           .abortSignal(abort.signal)
@@ -163,17 +177,15 @@ export function useBoardQuery(
         ),
         roles.pendingLegacyPasses(candidate).catch(() => [] as string[]),
         loadCustomAtsSites({ refresh: true }),
+        runtimeConfig.boardClearanceFenceEnabled(),
+        runtimeConfig.manualApplyVisible(),
+        runtimeConfig.icimsCanaryEnabled(candidate),
       ]);
       if (!current()) return;
       if (profile.error) throw profile.error;
       const row = (profile.data ?? null) as ProfileRow | null;
       const serverOrLocal = serverPassed ?? [...passedRef.current];
       const passedIds = [...new Set([...serverOrLocal, ...legacy])];
-      const [clearanceFence, manualVisible, canary] = await Promise.all([
-        runtimeConfig.boardClearanceFenceEnabled(),
-        runtimeConfig.manualApplyVisible(),
-        runtimeConfig.icimsCanaryEnabled(candidate),
-      ]);
       if (!current()) return;
       const baseFences: BoardFences = {
         eligibleForUsPersonRole: eligibleForUsPersonRole(row),
@@ -188,8 +200,6 @@ export function useBoardQuery(
       const queryFences = onPassedTab ? { ...baseFences, onlyJobIds: passedIds } : baseFences;
       const now = Date.now();
 
-      const applied = appliedSet(found, { fresh: freshApplied.current });
-      freshApplied.current = false;
       let sets: LocationPickSets | null = null;
       const wantsLocations = queryFilters.locations.length > 0;
       const strict = wantsLocations && queryFilters.locationMode === "strict";
@@ -389,8 +399,12 @@ export function useBoardQuery(
     [scope, roles],
   );
 
-  const filterBy = useCallback((t: BoardTab) => filterByTab(matches, t, passed), [matches, passed]);
-  const { usable, hiddenUnsupported } = usableRows(matches, customSites);
+  const { usable, hiddenUnsupported } = useMemo(
+    () => usableRows(matches, customSites),
+    [matches, customSites],
+  );
+  // Postings on systems no rule recognises are not shown; the subtitle counts them.
+  const filterBy = useCallback((t: BoardTab) => filterByTab(usable, t, passed), [usable, passed]);
 
   return {
     matches,
