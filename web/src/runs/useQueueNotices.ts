@@ -4,11 +4,12 @@
 import { useEffect, useRef, useState } from "react";
 import { useToast } from "../shell/kit";
 import { onLaneNotice } from "./laneRunner";
+import type { LaneNotice } from "./laneRunnerTypes";
 import { noticeToasts, type NoticeContext } from "./queueNotices";
 
 export function useQueueNotices(
   context: Omit<NoticeContext, "shown">,
-  subscribe: typeof onLaneNotice = onLaneNotice,
+  subscribe: (listener: (notice: LaneNotice) => void) => () => void = onLaneNotice,
 ): number {
   const toast = useToast();
   const [limitsReload, setLimitsReload] = useState(0);
