@@ -4,7 +4,7 @@ import { ArrowUpRight, Check, ChevronRight, ExternalLink, MapPin } from "lucide-
 import { memo, useState } from "react";
 import { Button, cx, MatchRing } from "../shell/kit";
 import { Avatar } from "./Avatar";
-import { formatDayMonthYear } from "./dayMonthYear";
+import { formatDayMonthYear } from "../runs/employerLimits";
 import type { JobCardModel } from "./jobCardModel";
 import { pastelFor } from "./pastel";
 

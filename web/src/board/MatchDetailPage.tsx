@@ -9,7 +9,9 @@ import { formatBackendError } from "../shell/formatBackendError";
 import { tables } from "../shell/hostedBackend";
 import { Button, cx, Empty, MatchRing, Pill, Section, Skeleton, useToast } from "../shell/kit";
 import { currentScope, scopeQuery, useScopedUserId } from "../partner/candidateScope";
+import { formatDayMonthYear, lookupEmployerLimits } from "../runs/employerLimits";
 import { useApplyQueue } from "../runs/useApplyQueue";
+import { readMailbox } from "../profile/mailbox";
 import { appliedSet } from "./appliedSet";
 import { applyModeOf } from "./atsClassifier";
 import { useCustomAtsSites } from "./atsCustomSites";
@@ -20,9 +22,6 @@ import {
   visibleOnBoard,
   type SponsorshipProfile,
 } from "./boardRules";
-import { formatDayMonthYear } from "./dayMonthYear";
-import { lookupEmployerLimits } from "./employerLimitLookup";
-import { readInboxStatus } from "./inboxStatus";
 import { MarkdownContent } from "./MarkdownContent";
 import { MATCH_DETAIL_COLUMNS, numericScore, postingUrl, type MatchRow } from "./matchRow";
 import { selectRows } from "./selectRows";
@@ -62,9 +61,9 @@ export async function loadMatch(jobId: string): Promise<Omit<Loaded, "jobId">> {
       urlKeys: new Set<string>(),
       jobIds: new Set<string>(),
     })),
-    readInboxStatus(scope.userId),
+    readMailbox(backendClient, scope.userId),
   ]);
-  const inboxActive = inbox === "active";
+  const inboxActive = inbox.status === "active";
   const failure = match.error ?? profile.error;
   if (failure) return { match: null, error: formatBackendError(failure), inboxActive };
   const row = match.data as MatchRow | null;

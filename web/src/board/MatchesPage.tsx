@@ -9,6 +9,7 @@ import { formatBackendError } from "../shell/formatBackendError";
 import { backendClient } from "../shell/backendClient";
 import { Button, Empty, Skeleton, StaggerList, Tabs, useToast } from "../shell/kit";
 import { useScopedUserId } from "../partner/candidateScope";
+import { lookupEmployerLimits, type EmployerLimit } from "../runs/employerLimits";
 import { useApplyQueue } from "../runs/useApplyQueue";
 import { autoAtsKind } from "./atsClassifier";
 import { activeFilterCount } from "./boardFilters";
@@ -16,7 +17,6 @@ import { matchCount } from "./boardReads";
 import { BoardFilterBar } from "./BoardFilterBar";
 import { boardSubtitle, emptyState, filterChips, TAB_LABELS } from "./boardTexts";
 import { lookupCompanyLogos } from "./companyLogos";
-import { lookupEmployerLimits, type EmployerLimitMark } from "./employerLimitLookup";
 import { JobCard } from "./JobCard";
 import { jobCardModel, type JobCardModel } from "./jobCardModel";
 import { postingUrl } from "./matchRow";
@@ -73,7 +73,7 @@ export function MatchesPage({ hidden }: { hidden: boolean }) {
   // Limits and prior attempts of the shown postings.
   const urls = rows.map((r) => postingUrl(r) ?? "").join("\n");
   const jobIds = rows.map((r) => r.job_id).join(",");
-  const [limits, setLimits] = useState<Map<string, EmployerLimitMark>>(new Map());
+  const [limits, setLimits] = useState<Map<string, EmployerLimit>>(new Map());
   const [attempts, setAttempts] = useState<{ key: string; map: Map<string, PriorAttempt> }>({
     key: "",
     map: new Map(),

@@ -6,7 +6,7 @@ import { tables } from "../shell/hostedBackend";
 import { outcomeRow } from "../runs/outcomeTable";
 import { linkedUserIds } from "./appliedSet";
 import { chunked } from "./boardFences";
-import { formatDayMonthYear } from "./dayMonthYear";
+import { formatDayMonthYear } from "../runs/employerLimits";
 import { selectRows } from "./selectRows";
 
 export interface PriorAttempt {

@@ -11,6 +11,7 @@ import { settingsStore } from "../shell/settingsStore";
 import { userFilter } from "../shell/liveChange";
 import { useLiveTable, type LiveReason } from "../shell/useLiveTable";
 import { currentScope, scopeQuery, type CandidateScope } from "../partner/candidateScope";
+import { readMailbox } from "../profile/mailbox";
 import { onRecordOutcomes } from "../runs/outcomeTable";
 import { appliedSet } from "./appliedSet";
 import { atsKind } from "./atsClassifier";
@@ -38,7 +39,6 @@ import {
   visibleOnBoard,
   type SponsorshipProfile,
 } from "./boardRules";
-import { readInboxStatus } from "./inboxStatus";
 import { postingUrl, type MatchRow } from "./matchRow";
 import { selectRows } from "./selectRows";
 import { PassImportError, passedRoles, type PassedRoles } from "./passedRoles";
@@ -170,7 +170,7 @@ export function useBoardQuery(
           .limit(1)
           .abortSignal(abort.signal)
           .maybeSingle(),
-        readInboxStatus(candidate),
+        readMailbox(backendClient, candidate),
         roles.readPassedRoles(candidate).then(
           (ids) => ids,
           () => null,
@@ -192,7 +192,7 @@ export function useBoardQuery(
         clearanceIneligible: clearanceFence && isClearanceIneligible(row),
         passedJobIds: passedIds,
         onlyJobIds: null,
-        workdayEnabled: inbox === "active",
+        workdayEnabled: inbox.status === "active",
         manualApplyVisible: manualVisible,
         icimsCanary: canary,
       };

@@ -7,10 +7,10 @@ import { backendClient } from "../shell/backendClient";
 import { tables } from "../shell/hostedBackend";
 import { runtimeConfig } from "../shell/runtimeConfig";
 import { scopeQuery, type CandidateScope } from "../partner/candidateScope";
+import { readMailbox } from "../profile/mailbox";
 import { findUsableResume } from "../profile/usableResume";
 import { readAtsSupply, type SupplyAnswer } from "./atsSupply";
 import type { BoardFences } from "./boardFences";
-import { readInboxStatus } from "./inboxStatus";
 import { FACT_COLUMNS, profileFacts, type ProfileFacts } from "./profileFacts";
 import { selectRows } from "./selectRows";
 
@@ -51,7 +51,7 @@ export function useUnlockStripData(
             .limit(1)
             .maybeSingle(),
           findUsableResume(backendClient, scope).catch(() => null),
-          readInboxStatus(scope.userId),
+          readMailbox(backendClient, scope.userId),
         ]);
         if (!live) return;
         if (profile.error) {
@@ -59,7 +59,11 @@ export function useUnlockStripData(
           return setData({ state: "failed" });
         }
         if (!profile.data) return setData({ state: "off" });
-        const facts = profileFacts(profile.data as Record<string, unknown>, resume !== null, inbox);
+        const facts = profileFacts(
+          profile.data as Record<string, unknown>,
+          resume !== null,
+          inbox.status,
+        );
         setData({ state: "counting", facts });
       } catch (error) {
         console.warn("[unlock-strip] read failed:", error instanceof Error ? error.message : error);

@@ -2,9 +2,8 @@
 // and the operator's "Lift block" with an optional note.
 
 import { useState } from "react";
-import { formatDayMonthYear } from "../board/dayMonthYear";
 import { Button, Input, Pill } from "../shell/kit";
-import { liftEmployerLimit, type EmployerLimit } from "./employerLimits";
+import { formatDayMonthYear, liftEmployerLimit, type EmployerLimit } from "./employerLimits";
 
 export interface EmployerLimitsPanelProps {
   candidateUserId: string;
