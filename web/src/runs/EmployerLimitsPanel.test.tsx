@@ -3,7 +3,10 @@ import { beforeEach, describe, expect, it, vi } from "vitest";
 import { EmployerLimitsPanel } from "./EmployerLimitsPanel";
 
 const lift = vi.hoisted(() => vi.fn());
-vi.mock("./employerLimits", () => ({ liftEmployerLimit: lift }));
+vi.mock("./employerLimits", async (importOriginal) => ({
+  ...(await importOriginal<typeof import("./employerLimits")>()),
+  liftEmployerLimit: lift,
+}));
 
 const limits = [
   { id: 1, companyLabel: "Acme", blockedUntil: "2026-03-05T12:00:00Z", evidence: "Refused twice" },
