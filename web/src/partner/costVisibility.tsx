@@ -3,7 +3,7 @@
 
 import { createContext, useContext, useEffect, useState, type ReactNode } from "react";
 import type { BackendClient } from "../shell/backendClient";
-import { procedures } from "../shell/hostedBackend";
+import { procedures, tables } from "../shell/hostedBackend";
 import { onFocusOrOnline } from "../shell/onFocusOrOnline";
 
 export const COST_VISIBILITY_REFRESH_MS = 60_000;
@@ -66,4 +66,40 @@ export function CostVisibilityProvider({
   return (
     <CostVisibilityContext.Provider value={visible}>{children}</CostVisibilityContext.Provider>
   );
+}
+
+/**
+ * Whether the candidate's partner wants run costs written into its own records: true only when
+ * the partner company's `show_ai_cost` is exactly true. Any failure counts as no.
+ */
+export async function candidateCostInNotes(
+  client: BackendClient,
+  candidateUserId: string,
+): Promise<boolean> {
+  try {
+    const profile = await client
+      .from(tables.candidateProfiles)
+      .select("partner_company_id")
+      .eq("user_id", candidateUserId)
+      .maybeSingle();
+    if (profile.error) {
+      console.warn("[costVisibility] candidate partner read failed:", profile.error.message);
+      return false;
+    }
+    const companyId = profile.data?.partner_company_id;
+    if (typeof companyId !== "string" || companyId === "") return false;
+    const partner = await client
+      .from(tables.partnerCompanies)
+      .select("show_ai_cost")
+      .eq("id", companyId)
+      .maybeSingle();
+    if (partner.error) {
+      console.warn("[costVisibility] partner setting read failed:", partner.error.message);
+      return false;
+    }
+    return partner.data?.show_ai_cost === true;
+  } catch (error) {
+    console.warn("[costVisibility] tenant cost setting read threw:", error);
+    return false;
+  }
 }

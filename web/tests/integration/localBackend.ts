@@ -12,6 +12,8 @@ export interface LocalBackend {
   anonKey: string;
   /** The cloud server stand-in started beside the backend. */
   cloudUrl: string;
+  /** The partner platform stand-in: Northwind's staffing platform and the connector's project. */
+  partner: { url: string; anonKey: string; accounts: LocalBackend["accounts"] };
   accounts: Array<{ email: string; password: string; role: string }>;
   stop(): Promise<void>;
 }
@@ -38,11 +40,13 @@ export function startLocalBackend(): Promise<LocalBackend> {
       const started = JSON.parse(line) as {
         backend: { url: string; anonKey: string };
         cloud: { url: string };
+        partner: LocalBackend["partner"];
         accounts: LocalBackend["accounts"];
       };
       resolveStart({
         ...started.backend,
         cloudUrl: started.cloud.url,
+        partner: started.partner,
         accounts: started.accounts,
         stop,
       });
@@ -110,5 +114,6 @@ export function useLocalBackend() {
     available,
     signedIn: (email: string) => signInAs(backend!, email, clients),
     cloudUrl: () => backend!.cloudUrl,
+    partner: () => backend!.partner,
   };
 }
