@@ -6,7 +6,11 @@
 namespace pelbrook::config {
 
 inline constexpr std::string_view kProductName = "Pelbrook";
+#ifdef PELBROOK_VERSION_OVERRIDE
+inline constexpr std::string_view kVersion = PELBROOK_VERSION_OVERRIDE;
+#else
 inline constexpr std::string_view kVersion = "0.7.6";
+#endif
 inline constexpr std::string_view kIdentifier = "com.pelbrook.desktop";
 inline constexpr std::string_view kDescription = "Pelbrook auto-apply desktop client";
 inline constexpr std::string_view kPackageName = "pelbrook-desktop";
