@@ -28,7 +28,9 @@ const { values } = parseArgs({
   },
 });
 
-const partner = await startBackend({
+// The partner platform starts beside the main backend; the main backend's seed waits for its
+// address only when it lists it.
+const partnerStarting = startBackend({
   port: Number(values['partner-port']),
   seed: values.empty ? false : 'platform',
   anonKey: PARTNER_PLATFORM_ANON_KEY,
@@ -37,8 +39,9 @@ const backend = await startBackend({
   port: Number(values['backend-port']),
   seed: !values.empty,
   benchBoard: Number(values['bench-board']),
-  staffingPlatform: { url: partner.url, anonKey: partner.anonKey },
+  staffingPlatform: partnerStarting.then(({ url, anonKey }) => ({ url, anonKey })),
 });
+const partner = await partnerStarting;
 const site = await startSite({ port: Number(values['site-port']), backend });
 const cloud = await startCloud({ port: Number(values['cloud-port']), backend });
 // Logos only decorate the board: when another copy of the stand-ins holds these

@@ -27,7 +27,8 @@ export async function startBackend(options = {}) {
     host = '127.0.0.1',
     // true: the demo; 'platform': a partner platform's logins only; false: none.
     seed = true,
-    // The partner platform's {url, anonKey}, listed as Northwind's staffing connection.
+    // The partner platform's {url, anonKey} (or a promise of it), listed as Northwind's
+    // staffing connection.
     staffingPlatform = null,
     // A number: also seed a candidate with that many matches (the board's benchmark).
     benchBoard = 0,

@@ -35,7 +35,9 @@ export const STAFFING_LABEL = 'Northwind OS';
  * Seeds the built-in partner and, when the partner platform's address is
  * known, Northwind's staffing connection to it.
  */
-export async function seedPartners(db, { now, staffingPlatform = null }) {
+export async function seedPartners(db, { now, staffingPlatform: platform = null }) {
+  // The platform's address may still be coming (it starts beside this backend).
+  const staffingPlatform = await platform;
   await insertRows(db, 'auth.users', [
     { id: BUILT_IN_RECRUITER.id, email: BUILT_IN_RECRUITER.email, password_hash: await hashPassword(BUILT_IN_RECRUITER.password), email_confirmed_at: isoAgo(now, 24 * 60) },
     ...IMPORTED.map((c) => ({ id: c.id, email: c.email, password_hash: null, email_confirmed_at: isoAgo(now, 24 * 20) })),

@@ -105,7 +105,7 @@ export function useLocalBackend() {
     if (!available) return;
     quietAboutSeveralClients();
     backend = await startLocalBackend();
-  }, 60_000);
+  }, 120_000);
   afterAll(async () => {
     for (const c of clients) c.auth.stopAutoRefresh();
     await backend?.stop();
