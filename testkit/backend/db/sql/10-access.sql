@@ -93,7 +93,8 @@ alter table public.passed_roles enable row level security;
 create policy read on public.passed_roles for select using (app.can_access_candidate(user_id));
 
 alter table public.application_runs enable row level security;
-create policy read on public.application_runs for select using (app.can_read_runs(user_id));
+-- Own rows first: the access function is only asked about other candidates' rows.
+create policy read on public.application_runs for select using (user_id = auth.uid() or app.can_read_runs(user_id));
 create policy write_insert on public.application_runs for insert with check (
   app.can_access_candidate(user_id) and (operated_by_user_id is null or operated_by_user_id = auth.uid()));
 create policy write_update on public.application_runs for update
