@@ -101,6 +101,26 @@ export function QueuePage() {
     [sessionUserId, operator],
   );
 
+  // The operator's list, read once at mount: it names the candidate in the headline and in
+  // notices before any start has read it again.
+  const [, setBookRead] = useState(0);
+  const membership = account?.membership ?? null;
+  const memberId = membership?.memberId ?? null;
+  useEffect(() => {
+    if (!membership) return;
+    let live = true;
+    void readBook(backendClient, membership).then((read) => {
+      if (!live || !read.ok) return;
+      book.current = read.book;
+      setBookRead((n) => n + 1);
+    });
+    return () => {
+      live = false;
+    };
+    // One read per membership, not per render of the account record.
+    // eslint-disable-next-line react-hooks/exhaustive-deps
+  }, [memberId]);
+
   const candidateName = useCallback(
     (id: string) => book.current?.find((entry) => entry.user_id === id)?.name,
     [],
