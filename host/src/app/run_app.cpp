@@ -66,9 +66,10 @@ void run_app() {
   app->identifier = definition.identifier;
   app->window_label = definition.window.label;
   app->runtime = &runtime;
-  app->emit = [view = window.view](std::string_view event, const WireJson& payload) {
-    emit_to_page(view, event, payload);
-  };
+  auto page_events =
+      std::make_shared<PageEvents>(window.view, std::make_shared<EventBacklog>(kPageBacklogEvents, kPageBacklogBytes));
+  app->backlog = page_events->backlog();
+  app->emit = [page_events](std::string_view event, const WireJson& payload) { page_events->emit(event, payload); };
 
   std::unique_ptr<PluginHost> plugins = make_plugin_host(definition, window, app, instance.instance.get());
   CallRouter router(dispatcher, *plugins, app, state);

@@ -18,10 +18,27 @@ std::string clean_line(std::string_view raw) {
 
 boost::asio::awaitable<std::optional<std::string>> LineReader::next_line() {
   if (!pipe_.non_blocking()) pipe_.non_blocking(true);
+  cut_ = false;
   for (;;) {
     if (const auto end = buffer_.find('\n', scan_); end != std::string::npos) {
-      std::string line = clean_line(std::string_view(buffer_).substr(start_, end + 1 - start_));
-      start_ = scan_ = end + 1;
+      if (dropping_) {
+        dropping_ = false;
+        start_ = scan_ = end + 1;
+        continue;
+      }
+      if (end - start_ <= max_line_) {
+        std::string line = clean_line(std::string_view(buffer_).substr(start_, end + 1 - start_));
+        start_ = scan_ = end + 1;
+        co_return line;
+      }
+    }
+    if (dropping_) {
+      start_ = scan_ = buffer_.size();
+    } else if (buffer_.size() - start_ > max_line_) {
+      // Up to the bound goes on as the line; the rest is dropped as it comes.
+      std::string line = clean_line(std::string_view(buffer_).substr(start_, max_line_));
+      start_ = scan_ = start_ + max_line_;
+      dropping_ = cut_ = true;
       co_return line;
     }
     scan_ = buffer_.size();

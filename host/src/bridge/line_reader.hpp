@@ -1,7 +1,9 @@
 #pragma once
 // Reads a worker's pipe line by line. A line ends at a line feed (or at the
 // end of the stream); its trailing carriage returns and line feeds are removed
-// and invalid UTF-8 becomes U+FFFD. Lines have no length limit.
+// and invalid UTF-8 becomes U+FFFD. A worker is a separate program and may be
+// broken: a line longer than the reader's bound is cut there, and the rest of
+// it, up to the next line feed, is read and dropped, so memory stays bounded.
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -13,24 +15,31 @@
 namespace pelbrook {
 
 inline constexpr std::size_t kReaderBufferBytes = 8192;
+inline constexpr std::size_t kMaxLineBytes = 4 * 1024 * 1024;
 
 std::string clean_line(std::string_view raw);
 
 class LineReader {
  public:
-  explicit LineReader(boost::asio::posix::stream_descriptor& pipe) : pipe_(pipe) {}
+  explicit LineReader(boost::asio::posix::stream_descriptor& pipe, std::size_t max_line_bytes = kMaxLineBytes)
+      : pipe_(pipe), max_line_(max_line_bytes) {}
 
   // The next line, or none at the end of the stream or after a read failure.
   boost::asio::awaitable<std::optional<std::string>> next_line();
   // The failure that ended the stream; empty for an ordinary end.
   const boost::system::error_code& failure() const { return failure_; }
+  // Whether the line last returned was cut at the bound.
+  bool last_line_cut() const { return cut_; }
 
  private:
   boost::asio::posix::stream_descriptor& pipe_;
+  std::size_t max_line_;
   std::string buffer_;
   std::size_t start_ = 0;  // where the next line begins in `buffer_`
   std::size_t scan_ = 0;   // how far `buffer_` is known to hold no line feed
   bool ended_ = false;
+  bool cut_ = false;
+  bool dropping_ = false;  // inside the rest of a cut line
   boost::system::error_code failure_;
 };
 

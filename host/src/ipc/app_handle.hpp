@@ -4,11 +4,13 @@
 #include <expected>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "ipc/command_result.hpp"
+#include "ipc/event_backlog.hpp"
 #include "runtime/runtime.hpp"
 
 namespace pelbrook {
@@ -19,6 +21,8 @@ struct AppHandle {
   std::string identifier;    // names the data and log folders
   std::string window_label;  // the calling window
   EventSink emit;            // events to the page; safe from any thread
+  // What `emit` has not yet handed to the page; none when it hands on at once.
+  std::shared_ptr<const EventBacklog> backlog;
   Runtime* runtime = nullptr;
 
   std::expected<std::filesystem::path, std::string> data_dir() const;

@@ -143,6 +143,12 @@ class BridgeTest : public ::testing::Test {
   void wait_for_event(const std::string& name) { wait_for_event_count(name, 1); }
 
   fs::path log_dir() const { return root_ / "state" / "com.pelbrook.desktop" / "logs"; }
+  // Waits (up to 10 s) until bridge.log holds at least `count` lines.
+  void wait_for_log_lines(std::size_t count) {
+    for (int i = 0; i < 1000 && file_lines(log_dir() / "bridge.log").size() < count; ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+  }
 
   fs::path root_;
   std::optional<CommandHarness> harness_;

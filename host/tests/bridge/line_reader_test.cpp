@@ -30,7 +30,8 @@ TEST(LineReader, CleansLineEnds) {
 }
 
 // Everything written to a pipe, read back line by line.
-std::vector<std::string> read_lines(const std::string& written) {
+std::vector<std::string> read_lines(const std::string& written, std::size_t bound = kMaxLineBytes,
+                                    std::vector<bool>* cut = nullptr) {
   int ends[2];
   EXPECT_EQ(::pipe(ends), 0);
   std::thread writer([&] {
@@ -43,9 +44,12 @@ std::vector<std::string> read_lines(const std::string& written) {
       context,
       [&]() -> asio::awaitable<std::vector<std::string>> {
         asio::posix::stream_descriptor pipe(context, ends[0]);
-        LineReader reader(pipe);
+        LineReader reader(pipe, bound);
         std::vector<std::string> found;
-        while (auto line = co_await reader.next_line()) found.push_back(*line);
+        while (auto line = co_await reader.next_line()) {
+          found.push_back(*line);
+          if (cut) cut->push_back(reader.last_line_cut());
+        }
         EXPECT_FALSE(reader.failure());
         co_return found;
       },
@@ -61,6 +65,14 @@ TEST(LineReader, SplitsAtLineFeedsAndKeepsAnUnendedLastLine) {
             (std::vector<std::string>{"one", "", "two", long_line, "last"}));
   EXPECT_EQ(read_lines(""), std::vector<std::string>{});
   EXPECT_EQ(read_lines("only\n"), std::vector<std::string>{"only"});
+}
+
+TEST(LineReader, CutsALineAtItsBoundAndDropsTheRestUpToTheLineFeed) {
+  const std::string rest(5 * kReaderBufferBytes, 'r');  // dropped across several reads
+  std::vector<bool> cut;
+  EXPECT_EQ(read_lines("12345678\n123456789" + rest + "\nnext\n" + "abcdefghij", 8, &cut),
+            (std::vector<std::string>{"12345678", "12345678", "next", "abcdefgh"}));
+  EXPECT_EQ(cut, (std::vector<bool>{false, true, false, true}));
 }
 
 }  // namespace

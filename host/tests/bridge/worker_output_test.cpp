@@ -3,7 +3,10 @@
 // lines are reported and skipped.
 #include <fstream>
 
+#include "bridge/line_reader.hpp"
+#include "bridge/log_text.hpp"
 #include "bridge_fixture.hpp"
+#include "util/concat.hpp"
 
 namespace pelbrook::testing {
 namespace {
@@ -23,6 +26,67 @@ TEST_F(BridgeTest, StderrLinesReachTheLogTheTailAndThePage) {
   EXPECT_EQ(payloads_of(events_.items(), "bridge_log"), (std::vector<Json>{"first line", "", "bad \uFFFD"}));
   EXPECT_EQ(file_lines(log_dir() / "bridge.log"),
             (std::vector<std::string>{"first line", "", "bad \uFFFD", "[host] " + message}));
+}
+
+TEST_F(BridgeTest, StderrLinesLoseSecretsAndControlCharactersOnTheirWayOut) {
+  const Json lines = {"Authorization: Bearer eyJhbGciOi.J9x-y_z", "login password=hunter2; api_key : k-123, ok",
+                      std::string("nul\0 esc\x1b[2J bell\x07\ttab", 22)};
+  const std::vector<std::string> safe = {"Authorization: Bearer [REDACTED]",
+                                         "login password=[REDACTED]; api_key=[REDACTED], ok",
+                                         "nul\uFFFD esc\uFFFD[2J bell\uFFFD\ttab"};
+  EXPECT_EQ(request("log", {{"stderr", lines}}).text, "\"logged\"");
+  wait_for_log_lines(3);
+  EXPECT_EQ(file_lines(log_dir() / "bridge.log"), safe);
+  EXPECT_EQ(payloads_of(events_.items(), "bridge_log"), std::vector<Json>(safe.begin(), safe.end()));
+}
+
+TEST_F(BridgeTest, OverlongLinesAreCutNotHeldWhole) {
+  // Longer than the reader's bound on both streams: the stderr line reaches
+  // the log and the page cut short, the stdout line is no frame, and the
+  // request is still answered by the line after it.
+  const std::size_t bytes = kMaxLineBytes + 1024 * 1024;
+  EXPECT_EQ(request("long_lines", {{"bytes", bytes}}).text, "\"after\"");
+  wait_for_note(
+      concat("[bridge] a stdout line longer than ", kMaxLineBytes, " bytes was cut there; the rest of it is dropped"));
+  wait_for_log_lines(2);
+  const auto logged = file_lines(log_dir() / "bridge.log");
+  ASSERT_EQ(logged.size(), 2u);
+  EXPECT_EQ(logged[0], concat("[bridge] a stderr line longer than ", kMaxLineBytes,
+                              " bytes was cut there; the rest of it is dropped"));
+  EXPECT_TRUE(logged[1].starts_with("Authorization: Bearer [REDACTED] eeee"));
+  EXPECT_EQ(logged[1].size(), kMaxLoggedLineBytes + 3);  // and "…"
+  const auto page = payloads_of(events_.items(), "bridge_log");
+  ASSERT_EQ(page.size(), 1u);
+  EXPECT_EQ(page[0], logged[1]);
+}
+
+TEST_F(BridgeTest, AFloodWaitsForThePageAndLosesNothing) {
+  // A page that takes nothing until released: the reader stops at the bound,
+  // so the worker blocks on its pipe and the request stays unanswered.
+  auto backlog = std::make_shared<EventBacklog>(8, 1 << 30);
+  harness_->app().backlog = backlog;
+  harness_->app().emit = [this, backlog](std::string_view name, const WireJson& payload) {
+    events_.add({std::string(name), payload.parsed()});
+    backlog->sent(1);
+  };
+  const int count = 5000;  // far more than the pipe holds
+  auto answer = request_async("events", {{"count", count}, {"run", 1}});
+  EXPECT_EQ(answer.wait_for(std::chrono::milliseconds(500)), std::future_status::timeout);
+  EXPECT_EQ(events_.items().size(), 8u);
+
+  std::atomic<bool> stop{false};
+  std::thread page([&] {
+    while (!stop) {
+      if (const std::size_t waiting = backlog->events()) backlog->taken(waiting, waiting);
+      std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+  });
+  EXPECT_EQ(answer.get().text, std::to_string(count));
+  stop = true;
+  page.join();
+  const auto events = payloads_of(events_.items(), "bridge_event");
+  ASSERT_EQ(events.size(), static_cast<std::size_t>(count));
+  for (int n = 0; n < count; ++n) ASSERT_EQ(events[n]["data"]["n"], n);
 }
 
 TEST_F(BridgeTest, FramesReachTheirRequestOrThePageAndBadLinesAreSkipped) {
