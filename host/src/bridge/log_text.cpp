@@ -8,8 +8,8 @@ namespace {
 
 constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
 constexpr std::array<std::string_view, 13> kSecretKeys = {
-    "api_key",       "api-key",       "apikey",       "access_token", "access-token", "accesstoken", "refresh_token",
-    "refresh-token", "refreshtoken",  "password",     "secret",       "client_secret", "private_key"};
+    "api_key",       "api-key",      "apikey",   "access_token", "access-token",  "accesstoken", "refresh_token",
+    "refresh-token", "refreshtoken", "password", "secret",       "client_secret", "private_key"};
 
 bool is_word(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
 bool is_space(char c) { return c == ' ' || c == '\t' || c == '\v' || c == '\f' || c == '\r' || c == '\n'; }

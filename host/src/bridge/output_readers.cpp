@@ -30,8 +30,8 @@ void emit_to_page(const AppHandle& app, std::string_view event, const WireJson& 
 boost::asio::awaitable<void> wait_for_page(const AppHandle& app) {
   if (!app.backlog || !app.backlog->full()) co_return;
   boost::asio::steady_timer timer(co_await boost::asio::this_coro::executor);
-  while (app.backlog->full()) {
-    timer.expires_after(std::chrono::milliseconds(1));
+  while (!app.backlog->has_room()) {
+    timer.expires_after(std::chrono::microseconds(200));
     co_await timer.async_wait(boost::asio::use_awaitable);
   }
 }

@@ -24,6 +24,12 @@ class EventBacklog {
     return events_.load(std::memory_order_relaxed) >= max_events_ ||
            bytes_.load(std::memory_order_relaxed) >= max_bytes_;
   }
+  // Below half of both bounds: a producer that waited for `full` to pass
+  // goes on from here, so it wakes once per half-drain, not once per event.
+  bool has_room() const {
+    return events_.load(std::memory_order_relaxed) < max_events_ / 2 &&
+           bytes_.load(std::memory_order_relaxed) < max_bytes_ / 2;
+  }
   std::size_t events() const { return events_.load(std::memory_order_relaxed); }
 
  private:

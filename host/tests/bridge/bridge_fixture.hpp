@@ -143,11 +143,9 @@ class BridgeTest : public ::testing::Test {
   void wait_for_event(const std::string& name) { wait_for_event_count(name, 1); }
 
   fs::path log_dir() const { return root_ / "state" / "com.pelbrook.desktop" / "logs"; }
-  // Waits (up to 10 s) until bridge.log holds at least `count` lines.
-  void wait_for_log_lines(std::size_t count) {
-    for (int i = 0; i < 1000 && file_lines(log_dir() / "bridge.log").size() < count; ++i) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
+  // Waits until the page has had `count` "bridge_log" events.
+  void wait_for_page_logs(std::size_t count) {
+    ASSERT_TRUE(events_.wait_for_count([](const PageEvent& event) { return event.name == "bridge_log"; }, count));
   }
 
   fs::path root_;

@@ -35,7 +35,7 @@ TEST_F(BridgeTest, StderrLinesLoseSecretsAndControlCharactersOnTheirWayOut) {
                                          "login password=[REDACTED]; api_key=[REDACTED], ok",
                                          "nul\uFFFD esc\uFFFD[2J bell\uFFFD\ttab"};
   EXPECT_EQ(request("log", {{"stderr", lines}}).text, "\"logged\"");
-  wait_for_log_lines(3);
+  wait_for_page_logs(3);  // each line is logged before the page has it
   EXPECT_EQ(file_lines(log_dir() / "bridge.log"), safe);
   EXPECT_EQ(payloads_of(events_.items(), "bridge_log"), std::vector<Json>(safe.begin(), safe.end()));
 }
@@ -48,7 +48,7 @@ TEST_F(BridgeTest, OverlongLinesAreCutNotHeldWhole) {
   EXPECT_EQ(request("long_lines", {{"bytes", bytes}}).text, "\"after\"");
   wait_for_note(
       concat("[bridge] a stdout line longer than ", kMaxLineBytes, " bytes was cut there; the rest of it is dropped"));
-  wait_for_log_lines(2);
+  wait_for_page_logs(1);
   const auto logged = file_lines(log_dir() / "bridge.log");
   ASSERT_EQ(logged.size(), 2u);
   EXPECT_EQ(logged[0], concat("[bridge] a stderr line longer than ", kMaxLineBytes,
@@ -71,7 +71,8 @@ TEST_F(BridgeTest, AFloodWaitsForThePageAndLosesNothing) {
   };
   const int count = 5000;  // far more than the pipe holds
   auto answer = request_async("events", {{"count", count}, {"run", 1}});
-  EXPECT_EQ(answer.wait_for(std::chrono::milliseconds(500)), std::future_status::timeout);
+  wait_for_event_count("tick", 8);
+  EXPECT_EQ(answer.wait_for(std::chrono::milliseconds(300)), std::future_status::timeout);
   EXPECT_EQ(events_.items().size(), 8u);
 
   std::atomic<bool> stop{false};

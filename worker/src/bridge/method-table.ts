@@ -3,6 +3,7 @@ import { cancel } from "../methods/cancel";
 import { claudePlanStatus } from "../methods/claude-plan-status";
 import { echo } from "../methods/echo";
 import { echoEvents } from "../methods/echo-events";
+import { flood } from "../methods/flood";
 import { health } from "../methods/health";
 import type { MethodHandler } from "./method-context";
 
@@ -19,6 +20,7 @@ const METHODS: Readonly<Record<string, MethodEntry>> = {
   apply: { handler: apply },
   echo: { handler: echo, quiet: true },
   echo_events: { handler: echoEvents, quiet: true },
+  flood: { handler: flood, quiet: true },
 };
 
 export function findMethod(name: string): MethodEntry | null {
