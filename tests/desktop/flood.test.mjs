@@ -73,10 +73,10 @@ test("two million events reach the page in order and the worker then answers an 
   const peakBefore = peakMiB(pid);
   const started = Date.now();
   await session.execute(
-    `window.webkit.messageHandlers.pelbrook
-       .postMessage({ cmd: 'bridge_request', payload: { method: 'flood', params: { count: arguments[0] } } })
-       .then((value) => { window.__flood.answer = { ok: true, value }; },
-             (error) => { window.__flood.answer = { ok: false, error: String(error) }; });`,
+    `${pageCallFunction}
+     pageCall('bridge_request', { method: 'flood', params: { count: arguments[0] } }).then(
+       (value) => { window.__flood.answer = { ok: true, value }; },
+       (error) => { window.__flood.answer = { ok: false, error: String(error) }; });`,
     [FLOOD_EVENTS],
   );
   await session.waitFor(

@@ -229,6 +229,11 @@ std::expected<Frame, std::string> FrameReader::finish() {
 }  // namespace
 
 std::expected<Frame, std::string> deserialize_frame(std::string_view line) {
+  // JSON text holds no raw NUL anywhere; the reader below would stop at one
+  // and take what follows for the end of the line.
+  if (const auto nul = line.find('\0'); nul != std::string_view::npos) {
+    return std::unexpected(concat("invalid character NUL at line 1 column ", nul + 1));
+  }
   const char* furthest = line.data();
   FrameReader reader(line.data(), &furthest);
   CountingIterator first(line.data(), &furthest);

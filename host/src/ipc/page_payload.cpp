@@ -28,6 +28,7 @@ class PayloadBuilder : public nlohmann::json_sax<Json> {
   bool binary(binary_t& value) override { return scalar(std::move(value)); }
 
   bool start_object(std::size_t) override {
+    if (!deeper()) return false;
     settle_bytes();
     open(Json::object());
     return true;
@@ -37,10 +38,12 @@ class PayloadBuilder : public nlohmann::json_sax<Json> {
     return true;
   }
   bool end_object() override {
+    --depth_;
     stack_.pop_back();
     return true;
   }
   bool start_array(std::size_t) override {
+    if (!deeper()) return false;
     settle_bytes();
     // A candidate for bytes: an array whose parent is the top-level object.
     if (stack_.size() == 1 && stack_.back()->is_object()) {
@@ -53,6 +56,7 @@ class PayloadBuilder : public nlohmann::json_sax<Json> {
     return true;
   }
   bool end_array() override {
+    --depth_;
     if (collecting_) {
       collecting_ = false;
       Json value = bytes_.empty() ? Json::array() : Json::binary(std::move(bytes_));
@@ -69,6 +73,14 @@ class PayloadBuilder : public nlohmann::json_sax<Json> {
   }
 
  private:
+  // Deeper values are refused: what works on them later (writing, comparing,
+  // freeing) may recurse once per level.
+  bool deeper() {
+    if (++depth_ <= kMaxPayloadDepth) return true;
+    failed = true;
+    return false;
+  }
+
   bool collect(std::uint8_t byte) {
     bytes_.push_back(byte);
     return true;
@@ -111,6 +123,7 @@ class PayloadBuilder : public nlohmann::json_sax<Json> {
   void open(Json container) { stack_.push_back(place(std::move(container))); }
 
   std::vector<Json*> stack_;
+  std::size_t depth_ = 0;
   std::string key_;
   bool collecting_ = false;
   std::vector<std::uint8_t> bytes_;

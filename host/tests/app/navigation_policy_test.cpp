@@ -49,9 +49,19 @@ TEST(ShellPattern, AdmitsMailPhoneAndWebLinksOnly) {
     EXPECT_TRUE(matches_shell_open_pattern(yes)) << yes;
   }
   for (const char* no : {"/home/ana/file.pdf", "file:///tmp/x", "https://", "ftp://a.b", "mailto:", "smb://host/x",
-                         " https://a.example"}) {
+                         " https://a.example", "https://a.example/x y", "https://a.example/\tx",
+                         "mailto:a@b\nBcc: all@corp.example", "mailto:a@b?body=x%0ABcc:%20all@corp.example", "tel:1%00",
+                         "HTTPS://a.example", "https://[::1", "https://_:x@/path"}) {
     EXPECT_FALSE(matches_shell_open_pattern(no)) << no;
   }
+}
+
+TEST(ShellPattern, ALongLinkIsRefusedWithoutExhaustingTheStack) {
+  // Once a crash: a backtracking pattern over a 100 KB address.
+  EXPECT_FALSE(matches_shell_open_pattern("https://a.example/" + std::string(100 * 1024, 'a')));
+  const std::string longest = "https://a.example/" + std::string(kMaxOutsideLinkBytes - 18, 'a');
+  EXPECT_TRUE(matches_shell_open_pattern(longest));
+  EXPECT_FALSE(matches_shell_open_pattern(longest + "a"));
 }
 
 }  // namespace

@@ -71,6 +71,11 @@ TEST(FrameDecoder, NamesWhatIsWrongAndWhere) {
       {R"({"kind":"response","kind":"response","id":1,"result":2})",
        "rejected: duplicate field `kind` in internally tagged enum Frame at line 1 column 25"},
       {R"({"kind":"response","id":1,"result":2} x)", "rejected: trailing characters at line 1 column 39"},
+      // Once taken whole: the reader stopped at the NUL and never saw the rest.
+      {std::string(R"({"kind":"response","id":1,"result":2})") + '\0' + R"(,"result":"forged"})",
+       "rejected: invalid character NUL at line 1 column 38"},
+      {std::string(R"({"kind":"event","id":1,"event":"a)") + '\0' + R"(b","data":null})",
+       "rejected: invalid character NUL at line 1 column 34"},
       {R"({"kind":"response","id":1,"result":tru})",
        "rejected: syntax error while parsing value - invalid literal; "
        "last read: '\"result\":tru}' at line 1 column 39"},

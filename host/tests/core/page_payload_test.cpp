@@ -56,6 +56,20 @@ TEST(PagePayload, TextThatIsNotJsonIsNull) {
   }
 }
 
+TEST(PagePayload, NestingBeyondTheBoundIsRefusedNotFollowedDown) {
+  const auto nested = [](std::size_t levels, char open, char close) {
+    return std::string(levels, open).append(levels, close);
+  };
+  EXPECT_TRUE(parse_page_payload(nested(kMaxPayloadDepth, '[', ']')).is_array());
+  EXPECT_TRUE(parse_page_payload(nested(kMaxPayloadDepth + 1, '[', ']')).is_null());
+  // Once a stack overflow: tens of thousands of levels.
+  EXPECT_TRUE(parse_page_payload(nested(60000, '[', ']')).is_null());
+  std::string objects;
+  for (int i = 0; i < 60000; ++i) objects += R"({"a":)";
+  objects += "1" + std::string(60000, '}');
+  EXPECT_TRUE(parse_page_payload(objects).is_null());
+}
+
 TEST(PagePayload, ArgumentReadersSeeAByteStringAsItsArray) {
   const Payload payload = parse_page_payload(R"({"bytes":[0,255],"params":[1,2],"sha256":[3],"ids":[4]})");
   ArgReader reader("save_cloud_artifact", payload);

@@ -93,21 +93,91 @@ TEST_F(StoreTest, RefusesBadCallsWithTheirReason) {
       {"plugin:store|save",
        {{"rid", "1"}},
        "invalid args `rid` for command `save`: invalid type: string \"1\", expected u32"},
-      {"plugin:store|load",
-       {{"path", "../escape.json"}},
-       "the store path \"../escape.json\" must name a file inside the data folder"},
-      {"plugin:store|load",
-       {{"path", (root_ / "elsewhere.json").string()}},
-       "the store path " + Json((root_ / "elsewhere.json").string()).dump() +
-           " must name a file inside the data folder"},
   };
   for (const Case& c : cases) {
     const Answer answer = store->call(c.command, c.payload);
     EXPECT_FALSE(answer.ok) << c.command;
     EXPECT_EQ(answer.text, c.error) << c.command;
   }
+}
+
+TEST_F(StoreTest, OnlyStoreFilesCanBeNamed) {
+  // Other files of the data folder: neither read, nor moved aside, nor overwritten.
+  root_.write("data/instance.lock", "4242");
+  root_.write("data/runs/r1/resume.pdf", "%PDF-1.7");
+  auto store = start();
+  const std::string suffix =
+      " must be a file name ending in \".json\", directly in the data folder or in its "
+      "\"stores\" folder";
+  const std::string refused[] = {"instance.lock",
+                                 "runs/r1/resume.pdf",
+                                 "runs/r1/result.json",
+                                 "../escape.json",
+                                 (root_ / "elsewhere.json").string(),
+                                 ".",
+                                 "",
+                                 ".json",
+                                 ".hidden.json",
+                                 "stores/",
+                                 "stores/../settings.json",
+                                 "settings.json/",
+                                 "a b.json",
+                                 std::string("bad\xff.json"),
+                                 std::string("nul\0.json", 10)};
+  for (const std::string& path : refused) {
+    const Answer loaded = store->call("plugin:store|load", Json{{"path", path}});
+    EXPECT_FALSE(loaded.ok) << path;
+    EXPECT_TRUE(loaded.text.starts_with("the store path ") && loaded.text.ends_with(suffix)) << loaded.text;
+  }
+  EXPECT_EQ(root_.read("data/instance.lock"), "4242");
+  EXPECT_EQ(root_.read("data/runs/r1/resume.pdf"), "%PDF-1.7");
   EXPECT_FALSE(fs::exists(root_ / "escape.json"));
-  EXPECT_FALSE(fs::exists(root_ / "elsewhere.json"));
+  EXPECT_TRUE(events_.events().empty());
+
+  for (const char* path : {"settings.json", "stores/board-layout.json", "UI_state-2.json"}) {
+    const Json rid = store->value("plugin:store|load", {{"path", path}});
+    store->value("plugin:store|set", {{"rid", rid}, {"key", "k"}, {"value", path}});
+    store->value("plugin:store|save", {{"rid", rid}});
+    EXPECT_EQ(Json::parse(root_.read(std::string("data/") + path)), (Json{{"k", path}}));
+  }
+}
+
+TEST_F(StoreTest, AStoreFileThatIsNoRegularFileIsRefusedWithoutBlocking) {
+  fs::create_directories(data());
+  ASSERT_EQ(::mkfifo((data() / "settings.json").c_str(), 0600), 0);
+  fs::create_directories(data() / "stores" / "folder.json");
+  root_.write("secret.json", R"({"token":"x"})");
+  fs::create_symlink(root_ / "secret.json", data() / "linked.json");
+  auto store = start();
+  EXPECT_THAT(store->call("plugin:store|load", {{"path", "settings.json"}}).text,
+              ::testing::EndsWith("settings.json is not a regular file"));
+  EXPECT_THAT(store->call("plugin:store|load", {{"path", "stores/folder.json"}}).text,
+              ::testing::EndsWith("folder.json is not a regular file"));
+  EXPECT_THAT(store->call("plugin:store|load", {{"path", "linked.json"}}).text, ::testing::EndsWith("is a link"));
+  EXPECT_TRUE(events_.events().empty());  // nothing moved aside
+  EXPECT_TRUE(fs::is_fifo(data() / "settings.json"));
+}
+
+TEST_F(StoreTest, SetRefusesAValueTheFileCouldNotBeReadBackWith) {
+  auto store = start();
+  const Json rid = store->value("plugin:store|load", {{"path", "settings.json"}});
+  const auto nested = [](int depth) {
+    Json value = 1;
+    for (int i = 0; i < depth; ++i) value = Json::array({std::move(value)});
+    return value;
+  };
+  store->value("plugin:store|set", {{"rid", rid}, {"key", "kept"}, {"value", true}});
+  store->value("plugin:store|set", {{"rid", rid}, {"key", "deep"}, {"value", nested(511)}});
+  EXPECT_EQ(store->call("plugin:store|set", {{"rid", rid}, {"key", "deeper"}, {"value", nested(512)}}).text,
+            "the value of `deeper` nests deeper than 511 levels and cannot be stored");
+  store->value("plugin:store|save", {{"rid", rid}});
+
+  // The deepest value that was taken reads back, with every other setting.
+  auto restarted = start();
+  const Json again = restarted->value("plugin:store|load", {{"path", "settings.json"}});
+  EXPECT_EQ(restarted->value("plugin:store|get", {{"rid", again}, {"key", "kept"}}), Json::array({true, true}));
+  EXPECT_EQ(restarted->value("plugin:store|length", {{"rid", again}}), 2);
+  EXPECT_TRUE(events_.events().empty());
 }
 
 TEST_F(StoreTest, SavesByReplacingTheFileWholeNeverByRewritingIt) {

@@ -10,6 +10,7 @@
 
 #include "cloud/json_document.hpp"
 #include "cloud/write_atomically.hpp"
+#include "platform/file_entry.hpp"
 #include "platform/os_error.hpp"
 #include "platform/unique_fd.hpp"
 #include "util/concat.hpp"
@@ -37,22 +38,21 @@ std::expected<std::filesystem::path, std::string> move_aside(const std::filesyst
   return std::unexpected(concat("no free name to move ", file.string(), " aside"));
 }
 
+// Opened without blocking (a FIFO named like a store file must not hold a
+// thread) and without following a link; only a regular file is read.
 std::expected<std::optional<std::string>, std::string> read_whole(const std::filesystem::path& file) {
-  UniqueFd fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC));
+  UniqueFd fd(::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC));
   if (!fd) {
     if (errno == ENOENT) return std::nullopt;
+    if (errno == ELOOP) return std::unexpected(concat("the store file ", file.string(), " is a link"));
     return std::unexpected(os_error_text(errno));
   }
-  std::string text;
-  char buffer[65536];
-  for (;;) {
-    const ssize_t got = ::read(fd.get(), buffer, sizeof buffer);
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) return std::unexpected(os_error_text(errno));
-    if (got == 0) break;
-    text.append(buffer, static_cast<std::size_t>(got));
+  auto text = read_regular_file(fd.get(), kMaxStoreFileBytes);
+  if (text) return std::move(*text);
+  if (text.error() == std::errc::invalid_argument || text.error() == std::errc::is_a_directory) {
+    return std::unexpected(concat("the store file ", file.string(), " is not a regular file"));
   }
-  return text;
+  return std::unexpected(os_error_text(text.error()));
 }
 
 }  // namespace

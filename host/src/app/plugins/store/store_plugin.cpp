@@ -1,10 +1,14 @@
 #include "app/plugins/store/store_plugin.hpp"
 
+#include <algorithm>
 #include <mutex>
+#include <vector>
 
 #include "app/plugins/command/resource_table.hpp"
 #include "app/plugins/store/store_file.hpp"
 #include "app/plugins/store/store_path.hpp"
+#include "cloud/json_document.hpp"
+#include "util/concat.hpp"
 
 namespace pelbrook {
 namespace {
@@ -124,6 +128,20 @@ class StorePlugin {
   ResourceTable<Store> stores_;
 };
 
+// How deep arrays and objects nest in `value` (a scalar is 0), without recursion.
+int nesting_depth(const Json& value) {
+  int deepest = 0;
+  std::vector<std::pair<const Json*, int>> open{{&value, 0}};
+  while (!open.empty()) {
+    auto [at, depth] = open.back();
+    open.pop_back();
+    if (!at->is_structured()) continue;
+    deepest = std::max(deepest, depth + 1);
+    for (const Json& inner : *at) open.emplace_back(&inner, depth + 1);
+  }
+  return deepest;
+}
+
 Json list_of(const Json& data, bool keys, bool values) {
   Json out = Json::array();
   for (const auto& [key, value] : data.items()) {
@@ -164,6 +182,12 @@ PluginCommands store_plugin_commands(DataFolder data_dir, EventSink emit) {
     if (!key) return CommandResult(fail(key.error()));
     auto value = args.any("value");
     if (!value) return CommandResult(fail(value.error()));
+    // The file holds the value inside its own object: what the reader would
+    // refuse is refused here, before it can make the whole file unreadable.
+    if (nesting_depth(*value) >= kMaxJsonDepth) {
+      return CommandResult(fail(
+          concat("the value of `", *key, "` nests deeper than ", kMaxJsonDepth - 1, " levels and cannot be stored")));
+    }
     return plugin->with_data(args, [&](Store& store) -> CommandResult {
       store.data[*key] = std::move(*value);
       return nullptr;
