@@ -1,52 +1,46 @@
 // A worker that floods the page with events: the real program relays every one
 // of them, in order, holding its own memory bounded while the page catches up,
 // and the worker answers the next request afterwards.
-import { test, before, after } from "node:test";
-import assert from "node:assert/strict";
-import { mkdtempSync, readdirSync, readFileSync, readlinkSync } from "node:fs";
-import { tmpdir } from "node:os";
-import { join } from "node:path";
-import { DesktopSession, invokeScript } from "./webdriver.mjs";
-import { programPath } from "./paths.mjs";
+import { test, before, after } from 'node:test';
+import assert from 'node:assert/strict';
+import { mkdtempSync, readdirSync, readFileSync, readlinkSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { DesktopSession, invokeScript, pageCallFunction } from './webdriver.mjs';
+import { programPath } from './paths.mjs';
 
 const FLOOD_EVENTS = 2_000_000;
 // The host's peak resident memory over the whole test, as host/README.md states it.
 const PEAK_LIMIT_MIB = 400;
 
-const home = mkdtempSync(join(tmpdir(), "pelbrook-flood-"));
+const home = mkdtempSync(join(tmpdir(), 'pelbrook-flood-'));
 const env = {
-  XDG_DATA_HOME: join(home, "data"),
-  XDG_STATE_HOME: join(home, "state"),
+  XDG_DATA_HOME: join(home, 'data'),
+  XDG_STATE_HOME: join(home, 'state'),
   HOME: home,
 };
 let session;
 
 // The program the driver started: its child running our binary.
 function hostPid(driverPid) {
-  for (const name of readdirSync("/proc")) {
+  for (const name of readdirSync('/proc')) {
     if (!/^\d+$/.test(name)) continue;
     try {
-      const status = readFileSync(`/proc/${name}/status`, "utf8");
+      const status = readFileSync(`/proc/${name}/status`, 'utf8');
       if (Number(/^PPid:\s+(\d+)/m.exec(status)?.[1]) !== driverPid) continue;
-      if (readlinkSync(`/proc/${name}/exe`) === programPath)
-        return Number(name);
+      if (readlinkSync(`/proc/${name}/exe`) === programPath) return Number(name);
     } catch {
       // gone meanwhile, or not ours to read
     }
   }
-  throw new Error("the program is not running");
+  throw new Error('the program is not running');
 }
 
-const peakMiB = (pid) =>
-  Number(
-    /^VmHWM:\s+(\d+) kB/m.exec(readFileSync(`/proc/${pid}/status`, "utf8"))[1],
-  ) / 1024;
+const peakMiB = (pid) => Number(/^VmHWM:\s+(\d+) kB/m.exec(readFileSync(`/proc/${pid}/status`, 'utf8'))[1]) / 1024;
 
 before(async () => {
   session = await DesktopSession.start({ binary: programPath, env });
-  await session.waitFor(
-    'return typeof window.__pelbrookDispatch === "function"',
-  );
+  await session.waitFor('return typeof window.__pelbrookDispatch === "function"');
   // Counts the flood's events as the page receives them and checks their order.
   await session.execute(`
     const pageDispatch = window.__pelbrookDispatch;
@@ -68,7 +62,7 @@ after(async () => {
   await session?.stop();
 });
 
-test("two million events reach the page in order and the worker then answers an echo", async () => {
+test('two million events reach the page in order and the worker then answers an echo', async () => {
   const pid = hostPid(session.driver.pid);
   const peakBefore = peakMiB(pid);
   const started = Date.now();
@@ -84,18 +78,18 @@ test("two million events reach the page in order and the worker then answers an 
      return flood.answer?.ok === false || (flood.answer !== null && flood.count === ${FLOOD_EVENTS});`,
     240_000,
   );
-  const flood = await session.execute("return window.__flood");
+  const flood = await session.execute('return window.__flood');
   const seconds = (Date.now() - started) / 1000;
   assert.deepEqual(flood.answer, { ok: true, value: { count: FLOOD_EVENTS } });
   assert.equal(flood.count, FLOOD_EVENTS);
   assert.equal(flood.outOfOrder, 0);
 
   const echo = await session.executeAsync(invokeScript, [
-    "bridge_request",
-    { method: "echo", params: { after: "flood" } },
+    'bridge_request',
+    { method: 'echo', params: { after: 'flood' } },
   ]);
   assert.equal(echo.ok, true, echo.error);
-  assert.deepEqual(echo.value, { after: "flood" });
+  assert.deepEqual(echo.value, { after: 'flood' });
 
   const peak = peakMiB(pid);
   console.log(

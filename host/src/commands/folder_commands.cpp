@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "commands/open_path_rule.hpp"
 #include "ipc/arg_reader.hpp"
 #include "platform/open_uri.hpp"
 #include "platform/os_error.hpp"
@@ -35,9 +36,21 @@ asio::awaitable<CommandResult> app_log_dir(const CommandCall& call) {
   co_return created ? std::move(*created) : fail("background task failed");
 }
 
+// The folders whose contents the pages open: run folders and the log folder.
+std::vector<std::filesystem::path> openable_roots(const AppHandle& app) {
+  std::vector<std::filesystem::path> roots;
+  if (auto data = app.data_dir()) {
+    roots.push_back(*data / "runs");
+    roots.push_back(*data / "cloud-runs");
+  }
+  if (auto logs = app.log_dir()) roots.push_back(*logs);
+  return roots;
+}
+
 asio::awaitable<CommandResult> open_path(const CommandCall& call) {
   auto path = ArgReader(call.name, call.payload).text("path");
   if (!path) co_return fail(path.error());
+  if (auto allowed = check_open_path(*path, openable_roots(*call.app)); !allowed) co_return fail(allowed.error());
   if (auto opened = open_path_with_default_handler(*path); !opened) co_return fail(opened.error());
   co_return Json(nullptr);
 }

@@ -33,7 +33,16 @@ std::expected<void, std::string> open_path_with_default_handler(const std::strin
   // The path travels as one GFile, never through a shell or a command line of
   // our own; relative paths are taken against the working folder.
   GFile* file = g_file_new_for_path(path.c_str());
-  GAppInfo* handler = g_app_info_get_default_for_type(content_type_of(file, path).c_str(), FALSE);
+  const std::string type = content_type_of(file, path);
+  // Whatever its name: a desktop entry or a program is run, not shown.
+  for (const char* runnable : {"application/x-desktop", "application/x-executable", "application/x-sharedlib",
+                               "application/x-pie-executable"}) {
+    if (g_content_type_is_a(type.c_str(), runnable)) {
+      g_object_unref(file);
+      return std::unexpected(std::string("the path is a program or a desktop entry and is not opened"));
+    }
+  }
+  GAppInfo* handler = g_app_info_get_default_for_type(type.c_str(), FALSE);
   if (!handler) {
     g_object_unref(file);
     return std::unexpected(std::string("program not found"));

@@ -96,7 +96,8 @@ std::string wait_for_file(const fs::path& file) {
 
 TEST_F(FolderCommands, OpenPathHandsThePathAsOneArgumentToTheDefaultHandler) {
   install_recording_handler(root_);
-  const fs::path folder = root_ / "run folder with blanks";
+  const fs::path data = Json::parse(harness_.call("app_data_dir").text).get<std::string>();
+  const fs::path folder = data / "runs" / "run folder with blanks";
   fs::create_directories(folder);
   auto answer = harness_.call("open_path", Json{{"path", folder.string()}});
   EXPECT_TRUE(answer.ok) << answer.text;
@@ -105,10 +106,43 @@ TEST_F(FolderCommands, OpenPathHandsThePathAsOneArgumentToTheDefaultHandler) {
 
   // A document that is not there still goes to its handler, which reports it.
   fs::remove(root_ / "opened.txt");
-  const fs::path missing = root_ / "gone; rm -rf x" / "cover letter.pdf";
+  const fs::path missing = data / "cloud-runs" / "gone; rm -rf x" / "cover letter.pdf";
   answer = harness_.call("open_path", Json{{"path", missing.string()}});
   EXPECT_EQ(answer.text, "null");
   EXPECT_EQ(wait_for_file(root_ / "opened.txt"), "1\n" + missing.string() + "\n");
+}
+
+TEST_F(FolderCommands, OpenPathOpensOnlyRunFilesAndTheLogFolderAndNeverAProgram) {
+  install_recording_handler(root_);
+  const fs::path data = Json::parse(harness_.call("app_data_dir").text).get<std::string>();
+  const fs::path logs = Json::parse(harness_.call("app_log_dir").text).get<std::string>();
+  fs::create_directories(data / "runs" / "r1");
+  std::ofstream(data / "runs" / "r1" / "run.sh") << "#!/bin/sh\n";
+  fs::permissions(data / "runs" / "r1" / "run.sh", fs::perms::owner_all);
+  std::ofstream(data / "runs" / "r1" / "evil.desktop") << "[Desktop Entry]\nExec=sh\n";
+  std::ofstream(data / "settings.json") << "{}";
+  fs::create_symlink(root_, data / "runs" / "r1" / "up");  // leads out of the run folders
+  const std::string outside = " is not in a run folder or the log folder";
+  const std::string runnable = " is a program or a desktop entry and is not opened";
+  const std::pair<fs::path, std::string> refused[] = {
+      {"/usr/bin/xterm", outside},
+      {data / "settings.json", outside},
+      {data / "runs" / ".." / "settings.json", outside},
+      {data / "runs" / "r1" / "up" / "config", outside},
+      {"runs/r1", outside},  // relative: taken against no folder of ours
+      {"", outside},
+      {data / "runs" / "r1" / "run.sh", runnable},
+      {data / "runs" / "r1" / "evil.desktop", runnable},
+  };
+  for (const auto& [path, reason] : refused) {
+    const auto answer = harness_.call("open_path", Json{{"path", path.string()}});
+    EXPECT_FALSE(answer.ok) << path;
+    EXPECT_TRUE(answer.text.ends_with(reason)) << path << ": " << answer.text;
+  }
+  EXPECT_FALSE(fs::exists(root_ / "opened.txt"));  // nothing reached a handler
+
+  EXPECT_EQ(harness_.call("open_path", Json{{"path", logs.string()}}).text, "null");
+  EXPECT_EQ(wait_for_file(root_ / "opened.txt"), "1\n" + logs.string() + "\n");
 }
 
 TEST_F(FolderCommands, OpenPathNeedsATextPath) {

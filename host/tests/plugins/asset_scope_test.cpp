@@ -41,6 +41,8 @@ class AssetScopeTest : public ::testing::Test {
     fs::create_symlink(pdf_, root_ / "data/cloud-runs/same-resume.pdf");
     // The data folder itself reached through a link, as a linked home can be.
     fs::create_symlink(root_ / "data", root_ / "linked-data");
+    // A hard link in a run folder to a file outside looks like a run file.
+    fs::create_hard_link(root_ / "outside/secret.txt", root_ / "data/runs/hard-secret.txt");
   }
 
   int status(const AssetScope& scope, const std::string& request) { return open_asset(scope, request).status; }
@@ -68,6 +70,7 @@ TEST_F(AssetScopeTest, ServesFilesBelowTheRunFoldersOnly) {
         {asset_request(root_ / "outside/secret.txt"), 403},
         {asset_request(runs / "escape.txt"), 403},                 // a link inside that leads outside
         {asset_request(runs / "outside-folder/secret.txt"), 403},  // through a linked folder
+        {asset_request(runs / "hard-secret.txt"), 403},            // a second name of a file outside
         {asset_request(runs / "2024/../2024/job-1/resume.pdf"), 403},
         {asset_request(runs / "../settings.json"), 403},
         {asset_request(fs::path("runs/2024/job-1/resume.pdf")), 403},  // not an absolute path

@@ -73,6 +73,9 @@ OpenedAsset open_asset(const AssetScope& scope, std::string_view uri_path) {
   struct stat info {};
   if (::fstat(fd.get(), &info) != 0) return refused(403);
   if (!S_ISREG(info.st_mode)) return refused(404);
+  // A second name can bring any file of the user's into the run folders: a
+  // hard link looks like a file of its own there. Run files have one name.
+  if (info.st_nlink != 1) return refused(403);
   // Opened without blocking so a FIFO cannot stall the request; reads of a
   // regular file block as usual.
   ::fcntl(fd.get(), F_SETFL, ::fcntl(fd.get(), F_GETFL) & ~O_NONBLOCK);
