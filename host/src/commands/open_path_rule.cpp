@@ -33,11 +33,12 @@ std::expected<void, std::string> check_open_path(const std::string& path, const 
   std::error_code error;
   // Links resolved where the path exists; a missing rest is taken as written.
   const fs::path resolved = requested.is_absolute() ? fs::weakly_canonical(requested, error) : fs::path();
-  const bool allowed = !resolved.empty() && !error && std::any_of(roots.begin(), roots.end(), [&](const fs::path& root) {
-    std::error_code root_error;
-    const fs::path real_root = fs::weakly_canonical(root, root_error);
-    return !root_error && !real_root.empty() && within(resolved, real_root);
-  });
+  const bool allowed =
+      !resolved.empty() && !error && std::any_of(roots.begin(), roots.end(), [&](const fs::path& root) {
+        std::error_code root_error;
+        const fs::path real_root = fs::weakly_canonical(root, root_error);
+        return !root_error && !real_root.empty() && within(resolved, real_root);
+      });
   if (!allowed) {
     return std::unexpected(concat("the path ", quoted(path), " is not in a run folder or the log folder"));
   }

@@ -14,7 +14,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 
+#include "bridge/unicode_text.hpp"
 #include "ipc/command_result.hpp"
 #include "platform/os_error.hpp"
 #include "util/concat.hpp"
@@ -23,6 +25,9 @@ namespace pelbrook {
 namespace {
 
 constexpr std::size_t kMaxMessageBytes = 64 * 1024;
+// Each later start has this long to send its links, whatever others do.
+constexpr auto kPeerDeadline = std::chrono::seconds(2);
+constexpr std::size_t kMaxPeers = 16;
 constexpr int kConnectAttempts = 100;  // the first start may still be setting up
 constexpr auto kConnectPause = std::chrono::milliseconds(50);
 
@@ -69,6 +74,16 @@ std::string receive_all(int fd, std::size_t limit) {
 std::expected<void, std::string> hand_off(const std::filesystem::path& socket_path,
                                           const std::vector<std::string>& links) {
   if (!fits_socket_address(socket_path)) return std::unexpected("no socket address for the running program");
+  // A link that is not UTF-8 text cannot travel as JSON: it is refused, not
+  // passed on changed.
+  std::vector<std::string> sendable;
+  for (const std::string& link : links) {
+    if (is_valid_utf8(link)) sendable.push_back(link);
+  }
+  const std::string message = Json(sendable).dump();
+  if (sendable.size() != links.size() && sendable.empty()) {
+    return std::unexpected("the link is not valid UTF-8 text and was not handed over");
+  }
   const sockaddr_un address = address_of(socket_path);
   int last_error = 0;
   for (int attempt = 0; attempt < kConnectAttempts; ++attempt) {
@@ -76,7 +91,7 @@ std::expected<void, std::string> hand_off(const std::filesystem::path& socket_pa
     if (!fd) return std::unexpected(os_error_text(errno));
     if (::connect(fd.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0) {
       set_timeout(fd.get(), 10);
-      if (!send_all(fd.get(), Json(links).dump()) || ::shutdown(fd.get(), SHUT_WR) != 0) {
+      if (!send_all(fd.get(), message) || ::shutdown(fd.get(), SHUT_WR) != 0) {
         return std::unexpected(os_error_text(errno));
       }
       if (receive_all(fd.get(), 16) != "ok") return std::unexpected("the running program did not take the links");
@@ -88,12 +103,14 @@ std::expected<void, std::string> hand_off(const std::filesystem::path& socket_pa
   return std::unexpected(os_error_text(last_error));
 }
 
-std::vector<std::string> parse_links(std::string_view message) {
-  std::vector<std::string> links;
+// The links of a whole message: a JSON list of texts, nothing else.
+std::optional<std::vector<std::string>> parse_links(std::string_view message) {
   Json parsed = Json::parse(message, nullptr, false);
-  if (!parsed.is_array()) return links;
+  if (!parsed.is_array()) return std::nullopt;
+  std::vector<std::string> links;
   for (const Json& item : parsed) {
-    if (item.is_string()) links.push_back(item.get<std::string>());
+    if (!item.is_string()) return std::nullopt;
+    links.push_back(item.get<std::string>());
   }
   return links;
 }
@@ -158,27 +175,83 @@ void SingleInstance::listen(LinksHandler handler) {
   thread_ = std::thread([this] { serve(); });
 }
 
-void SingleInstance::serve() {
+namespace {
+
+// One later start talking to the listener: what it sent so far and until when
+// it may take.
+struct Peer {
+  UniqueFd fd;
+  std::string message;
+  std::chrono::steady_clock::time_point deadline;
+};
+
+// Reads what is there without waiting. True when the peer is done: it ended
+// its message (the message is complete), sent too much, or failed.
+bool read_some(Peer& peer, bool& complete) {
+  char buffer[4096];
   for (;;) {
-    pollfd watched[2] = {{listener_.get(), POLLIN, 0}, {wake_.get(), POLLIN, 0}};
-    if (::poll(watched, 2, -1) < 0) {
+    const ssize_t got = ::recv(peer.fd.get(), buffer, sizeof buffer, MSG_DONTWAIT);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return false;
+    if (got == 0) {
+      complete = true;
+      return true;
+    }
+    if (got < 0) return true;
+    peer.message.append(buffer, static_cast<std::size_t>(got));
+    if (peer.message.size() > kMaxMessageBytes) return true;  // cut short: never taken
+  }
+}
+
+}  // namespace
+
+void SingleInstance::serve() {
+  std::vector<Peer> peers;
+  for (;;) {
+    const auto now = std::chrono::steady_clock::now();
+    // Connections past their deadline are dropped unanswered.
+    std::erase_if(peers, [&](const Peer& peer) { return peer.deadline <= now; });
+    int wait_ms = -1;
+    for (const Peer& peer : peers) {
+      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(peer.deadline - now).count() + 1;
+      wait_ms = wait_ms < 0 ? static_cast<int>(left) : std::min(wait_ms, static_cast<int>(left));
+    }
+    std::vector<pollfd> watched = {{wake_.get(), POLLIN, 0}, {listener_.get(), POLLIN, 0}};
+    for (const Peer& peer : peers) watched.push_back({peer.fd.get(), POLLIN, 0});
+    if (::poll(watched.data(), watched.size(), wait_ms) < 0) {
       if (errno == EINTR) continue;
       return;
     }
-    if (watched[1].revents) return;
-    UniqueFd peer(::accept4(listener_.get(), nullptr, nullptr, SOCK_CLOEXEC));
-    if (!peer) continue;
-    // Only the same user may hand links over.
-    ucred credentials{};
-    socklen_t length = sizeof credentials;
-    if (::getsockopt(peer.get(), SOL_SOCKET, SO_PEERCRED, &credentials, &length) != 0 ||
-        credentials.uid != ::getuid()) {
-      continue;
+    if (watched[0].revents) return;  // the program ends: nothing holds it up
+
+    std::vector<Peer> still;
+    for (std::size_t n = 0; n < peers.size(); ++n) {
+      Peer& peer = peers[n];
+      bool complete = false;
+      if (!watched[n + 2].revents || !read_some(peer, complete)) {
+        still.push_back(std::move(peer));
+        continue;
+      }
+      // Taken only when whole and well formed; only then is it confirmed.
+      auto links = complete ? parse_links(peer.message) : std::nullopt;
+      if (!links) continue;
+      handler_(std::move(*links));
+      send_all(peer.fd.get(), "ok");
     }
-    set_timeout(peer.get(), 5);
-    std::vector<std::string> links = parse_links(receive_all(peer.get(), kMaxMessageBytes));
-    handler_(std::move(links));
-    send_all(peer.get(), "ok");
+    peers = std::move(still);
+
+    if (watched[1].revents) {
+      UniqueFd fd(::accept4(listener_.get(), nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK));
+      // Only the same user may hand links over.
+      ucred credentials{};
+      socklen_t length = sizeof credentials;
+      if (fd && peers.size() < kMaxPeers &&
+          ::getsockopt(fd.get(), SOL_SOCKET, SO_PEERCRED, &credentials, &length) == 0 &&
+          credentials.uid == ::getuid()) {
+        set_timeout(fd.get(), 1);  // for the answer only; reads never wait
+        peers.push_back({std::move(fd), {}, std::chrono::steady_clock::now() + kPeerDeadline});
+      }
+    }
   }
 }
 
