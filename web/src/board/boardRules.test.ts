@@ -8,7 +8,7 @@ import {
   rankTierLabel,
   visibleOnBoard,
 } from "./boardRules";
-import type { MatchRow, PostingFields } from "./matchRow";
+import { postingUrl, type MatchRow, type PostingFields } from "./matchRow";
 import { EMPTY_FENCES } from "./useBoardQuery";
 
 const posting = (fields: Partial<PostingFields> = {}): PostingFields => ({
@@ -203,5 +203,18 @@ describe("fences and procedure arguments", () => {
     ]);
     expect(a.key).toBe("place:9@25|state:TX");
     expect(a.locations[0]).toEqual({ type: "place", placeId: 9, radiusMi: 25 });
+  });
+});
+
+describe("postingUrl", () => {
+  it("the application link, else the source link, else none", () => {
+    expect(
+      postingUrl(row({}, { application_url: "https://a.test/1", source_url: "https://s.test/1" })),
+    ).toBe("https://a.test/1");
+    expect(postingUrl(row({}, { application_url: "  ", source_url: "https://s.test/1" }))).toBe(
+      "https://s.test/1",
+    );
+    expect(postingUrl(row({}, {}))).toBeNull();
+    expect(postingUrl(row({ jobs: null }))).toBeNull();
   });
 });
