@@ -81,6 +81,7 @@ function BackButton() {
     <Button
       variant="ghost"
       size="sm"
+      className="match-detail-back"
       iconLeft={<ArrowLeft size={14} aria-hidden="true" />}
       onClick={() => navigate("/")}
     >
