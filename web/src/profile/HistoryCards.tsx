@@ -1,6 +1,7 @@
 // The profile's history sections: summary, experience, projects and education.
 
 import { useState } from "react";
+import { Avatar } from "../board/Avatar";
 import { PersonAvatar } from "../board/PersonAvatar";
 import { monogram } from "../board/monogram";
 import { openExternal } from "../shell/openExternal";
@@ -63,7 +64,11 @@ function Role({ role }: { role: WorkExperienceEntry }) {
         className={role.is_current ? "timeline-dot is-current" : "timeline-dot"}
         aria-hidden="true"
       />
-      <Logo url={role.logo_url} name={role.company} />
+      <Avatar
+        company={role.company ?? ""}
+        size="sm"
+        src={typeof role.logo_url === "string" ? role.logo_url : null}
+      />
       <div className="stack-1 grow">
         <div className="text-strong">{role.title}</div>
         <div>{role.company}</div>
