@@ -116,6 +116,43 @@ export function useUnlockStripData(
     };
   }, [counting, facts, boardIdle, candidate, supplyKey, fences]);
 
+  // Coming back to the window: the switch is read again, and the inbox (the step most often
+  // done elsewhere, on the website).
+  const readyNow = data.state === "ready";
+  useEffect(() => {
+    if (!readyNow || !scope || !candidate) return;
+    let live = true;
+    const onFocus = () => {
+      void (async () => {
+        if (!(await runtimeConfig.atsUnlocksEnabled())) {
+          supplyCache = null;
+          lastReady.clear();
+          askedFor.current = null;
+          if (live) setData({ state: "off" });
+          return;
+        }
+        const inbox = await readMailbox(backendClient, candidate);
+        if (!live) return;
+        const active = inbox.status === "active";
+        const lapsed = inbox.status === "expired";
+        setData((now) => {
+          if (now.state !== "ready") return now;
+          const next = {
+            ...now,
+            facts: { ...now.facts, inboxActive: active, inboxLapsed: lapsed },
+          };
+          lastReady.set(candidate, { at: Date.now(), data: next });
+          return next;
+        });
+      })();
+    };
+    window.addEventListener("focus", onFocus);
+    return () => {
+      live = false;
+      window.removeEventListener("focus", onFocus);
+    };
+  }, [readyNow, scope, candidate]);
+
   // A remounted page shows the last ready strip of the same candidate while it reads again.
   let shown = data;
   if (
