@@ -61,13 +61,16 @@ try {
     page(
       `
       const count = arguments[0];
+      window.__eventCosts = [];
       const before = window.__eventsSeen;
       const started = performance.now();
       await e.echoEvents(count);
       const deadline = performance.now() + 30000;
       while (window.__eventsSeen - before < count && performance.now() < deadline) await new Promise((r) => setTimeout(r, 1));
       const seen = window.__eventsSeen - before;
-      return seen / ((performance.now() - started) / 1000);
+      const rate = seen / ((performance.now() - started) / 1000);
+      const costs = window.__eventCosts.splice(0);
+      return { rate, meanUs: (costs.reduce((sum, ms) => sum + ms, 0) * 1000) / Math.max(1, costs.length) };
     `,
       [ECHO_EVENTS],
     );
@@ -75,7 +78,7 @@ try {
 
   say('signed in; measuring the bridge');
   const bridgeBefore = await echo();
-  say(`bridge ${bridgeBefore.toFixed(0)} events/s; starting the batch`);
+  say(`bridge ${bridgeBefore.rate.toFixed(0)} events/s; starting the batch`);
   await page('window.__eventCosts = []; window.__payloads = []; window.__keepPayloads = true;');
   const urls = Array.from({ length: runs }, (_, i) => `https://jobs.example.com/bench/posting-${i}`);
   await page('return e.add(arguments[0], arguments[1]);', [candidate, urls]);
@@ -108,9 +111,11 @@ try {
   console.log(`  page per event   mean ${fmt(meanUs)} µs in the page's dispatch (runner, lane fold, telemetry hand-off); fold alone ${fmt(foldUs)} µs`);
   for (const [step, times] of Object.entries(steps)) {
     times.sort((a, b) => a - b);
-    console.log(`  ${step.padEnd(17)}median ${fmt(times[Math.floor(times.length / 2)])} ms, max ${fmt(times.at(-1))} ms per run`);
+    const mean = times.reduce((sum, ms) => sum + ms, 0) / times.length;
+    console.log(`  ${step}: median ${fmt(times[Math.floor(times.length / 2)])} ms, mean ${mean.toFixed(3)} ms, max ${fmt(times.at(-1))} ms (${times.length} calls)`);
   }
-  console.log(`  bridge baseline  ${fmt(bridgeBefore)} events/s before, ${fmt(bridgeAfter)} events/s after (echo_events to the same page)`);
+  console.log(`  bridge baseline  ${fmt(bridgeBefore.rate)} events/s before, ${fmt(bridgeAfter.rate)} events/s after (echo_events to the same page)`);
+  console.log(`  page per echo    mean ${fmt(bridgeBefore.meanUs)} µs before, ${fmt(bridgeAfter.meanUs)} µs after (the same dispatch for events of no run)`);
 } finally {
   await session.stop();
   await services.stop();

@@ -45,7 +45,13 @@ function timed<A extends unknown[], R>(
 function timedTelemetry(times: StepTimes | undefined): RunTelemetry {
   return {
     start: timed(times, "telemetry start", (args) => runTelemetry.start(args)),
-    event: (args, payload) => runTelemetry.event(args, payload),
+    event: (args, payload) => {
+      const started = performance.now();
+      const reported = runTelemetry.event(args, payload);
+      if (times)
+        (times["telemetry event, in the dispatch"] ??= []).push(performance.now() - started);
+      return reported;
+    },
     heartbeat: (args) => runTelemetry.heartbeat(args),
     finish: timed(times, "telemetry finish", (args, result) => runTelemetry.finish(args, result)),
     crash: (args, error) => runTelemetry.crash(args, error),

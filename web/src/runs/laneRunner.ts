@@ -139,9 +139,18 @@ export function createLaneRunner(env: LaneRunnerEnv) {
   let subscribed: Promise<void> | undefined;
   let recovered: Promise<void> | undefined;
 
+  // The copy screens read is made when one is asked for, not on every worker event.
+  let stale = false;
   function publish() {
-    published = copyState(state);
-    for (const listener of stateListeners) listener(published);
+    stale = true;
+    for (const listener of stateListeners) listener(snapshot());
+  }
+  function snapshot(): LaneRunnerState {
+    if (stale) {
+      published = copyState(state);
+      stale = false;
+    }
+    return published;
   }
   function notify(notice: LaneNotice) {
     for (const listener of noticeListeners) {
@@ -792,7 +801,7 @@ export function createLaneRunner(env: LaneRunnerEnv) {
   }
 
   return {
-    getState: () => published,
+    getState: snapshot,
     subscribe(listener: (state: LaneRunnerState) => void) {
       stateListeners.add(listener);
       return () => void stateListeners.delete(listener);
