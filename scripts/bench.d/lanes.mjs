@@ -105,10 +105,14 @@ try {
   // The page's clock ticks in whole milliseconds, so single events read 0 or 1000 µs; the mean
   // over all events is exact in expectation, and the fold is timed over the recorded events.
   const meanUs = (costs.reduce((sum, ms) => sum + ms, 0) * 1000) / Math.max(1, costs.length);
+  // A few collector pauses of tens of ms land inside dispatches and dominate the mean; without
+  // samples over 2 ms the mean estimates the typical (median-like) cost.
+  const typical = costs.filter((ms) => ms <= 2);
+  const typicalUs = (typical.reduce((sum, ms) => sum + ms, 0) * 1000) / Math.max(1, typical.length);
   console.log(`lanes bench: ${runs} runs through ${lanes} lanes, stand-in worker without delays, no pause between lane starts`);
   console.log(`  batch            ${state.done} done, ${state.failed} failed in ${fmt(seconds)} s = ${fmt(state.done / seconds)} runs/s`);
   console.log(`  worker events    ${costs.length} (${fmt(costs.length / seconds)} events/s during the batch)`);
-  console.log(`  page per event   mean ${fmt(meanUs)} µs in the page's dispatch (runner, lane fold, telemetry hand-off); fold alone ${fmt(foldUs)} µs`);
+  console.log(`  page per event   mean ${fmt(meanUs)} µs in the page's dispatch (runner, lane fold, telemetry hand-off); ${fmt(typicalUs)} µs without the ${costs.length - typical.length} pauses over 2 ms; fold alone ${fmt(foldUs)} µs`);
   for (const [step, times] of Object.entries(steps)) {
     times.sort((a, b) => a - b);
     const mean = times.reduce((sum, ms) => sum + ms, 0) / times.length;
