@@ -3,7 +3,7 @@
 
 import type { CandidateScope } from "../partner/candidateScope";
 import type { BackendClient } from "../shell/backendClient";
-import { newLocalId } from "./profileLists";
+import { newLocalId, uniqueSkills, uniqueTexts } from "./profileLists";
 import { cleanPastedUrl } from "./pastedLinks";
 
 export const DOCUMENT_BUCKET = "candidate-documents";
@@ -270,7 +270,7 @@ export async function importResume(
   const parsed = (reply.parsed && typeof reply.parsed === "object" ? reply.parsed : {}) as Row;
   const { data: profile, error } = await client
     .from("candidate_profiles")
-    .select("education,work_experience,skill_groups,professional_summary")
+    .select("education,work_experience,skill_groups,professional_summary,skills")
     .eq("user_id", scope.userId)
     .maybeSingle();
   if (error) return { parsed: true, filled: [], fillError: error.message };
@@ -284,6 +284,13 @@ export async function importResume(
   }
   const filled = Object.keys(fields);
   if (filled.length === 0) return { parsed: true, filled: [], fillError: null };
+  if (fields.skill_groups) {
+    // The flat list every other reader uses follows the groups, keeping what it already held.
+    const stored = Array.isArray((profile as Row).skills)
+      ? ((profile as Row).skills as unknown[])
+      : [];
+    fields.skills = uniqueTexts([...stored, ...uniqueSkills(fields.skill_groups)]);
+  }
   const written = await client.rpc("profile_patch", {
     p_user: scope.userId,
     p_fields: fields,

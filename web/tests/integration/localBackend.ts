@@ -114,6 +114,7 @@ export function useLocalBackend() {
     available,
     signedIn: (email: string) => signInAs(backend!, email, clients),
     cloudUrl: () => backend!.cloudUrl,
+    backendUrl: () => backend!.url,
     partner: () => backend!.partner,
   };
 }
