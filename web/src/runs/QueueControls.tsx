@@ -1,8 +1,11 @@
-// The queue page's control row: paste and clear, the browser switch, the lane stepper and the
-// start or stop buttons.
+// The queue page's control row: paste and clear, where new applications run, the browser
+// switch, the lane stepper and the start or stop buttons.
 
-import { ClipboardPaste, Minus, Play, Plus, Square, Trash2, Zap } from "lucide-react";
+import type { ReactNode } from "react";
+import { ClipboardPaste, Square, Trash2 } from "lucide-react";
 import { Button, Segmented } from "../shell/kit";
+import { LaneStepper } from "./LaneStepper";
+import { StartButtons } from "./StartButtons";
 
 export interface QueueControlsProps {
   queueReady: boolean;
@@ -24,10 +27,20 @@ export interface QueueControlsProps {
   onApplyAll(): void;
   onStop(): void;
   onCancelAll(): void;
+  /** Where new applications run; this computer when not given. */
+  runOn?: "laptop" | "cloud";
+  onRunOn?(runOn: "laptop" | "cloud"): void;
+  /** A cloud transfer is being prepared, sent or resolved: nothing starts here meanwhile. */
+  cloudBusy?: boolean;
+  /** The cloud's stepper and start buttons, shown in place of this computer's on the cloud. */
+  cloudStart?: ReactNode;
+  /** Shown at the end of the row ("Cancel cloud runs"). */
+  trailing?: ReactNode;
 }
 
 export function QueueControls(p: QueueControlsProps) {
-  const canStart = p.queueReady && p.readyCount > 0 && !p.laneActive;
+  const canStart = p.queueReady && p.readyCount > 0 && !p.laneActive && !p.cloudBusy;
+  const onCloud = p.runOn === "cloud";
   return (
     <div className="queue-controls">
       <Button
@@ -49,43 +62,46 @@ export function QueueControls(p: QueueControlsProps) {
         Clear
       </Button>
       <span className="queue-controls-spacer" />
-      <span title="Applies from each lane's next run">
-        <Segmented
-          aria-label="Browser"
-          items={[
-            { value: "visible", label: "Visible" },
-            { value: "background", label: "Background" },
-          ]}
-          value={p.headless ? "background" : "visible"}
-          onChange={(value) => p.onHeadless(value === "background")}
-        />
-      </span>
-      <div
-        className="stepper"
-        role="group"
-        aria-label="Parallel lanes"
-        title={`How many applications run at once. Your limit is ${p.laneLimit}.`}
-      >
-        <Button
-          size="sm"
-          variant="ghost"
-          aria-label="Fewer lanes"
-          iconLeft={<Minus size={13} />}
-          disabled={p.batchActive || p.lanes <= 1}
-          onClick={() => p.onLanes(-1)}
-        />
-        <span className="stepper-count">
-          {p.lanes} {p.lanes === 1 ? "lane" : "lanes"}
+      {p.onRunOn && (
+        <span title="Where new applications run">
+          <Segmented
+            aria-label="Run on"
+            items={[
+              { value: "laptop", label: "This laptop" },
+              { value: "cloud", label: "Cloud" },
+            ]}
+            value={p.runOn ?? "laptop"}
+            onChange={p.onRunOn}
+          />
         </span>
-        <Button
-          size="sm"
-          variant="ghost"
-          aria-label="More lanes"
-          iconLeft={<Plus size={13} />}
-          disabled={p.batchActive || p.lanes >= p.laneLimit}
-          onClick={() => p.onLanes(1)}
-        />
-      </div>
+      )}
+      {!onCloud && (
+        <span title="Applies from each lane's next run">
+          <Segmented
+            aria-label="Browser"
+            items={[
+              { value: "visible", label: "Visible" },
+              { value: "background", label: "Background" },
+            ]}
+            value={p.headless ? "background" : "visible"}
+            onChange={(value) => p.onHeadless(value === "background")}
+          />
+        </span>
+      )}
+      {onCloud && !p.batchActive ? (
+        p.cloudStart
+      ) : (
+        <>
+          <LaneStepper
+            label="Parallel lanes"
+            title={`How many applications run at once. Your limit is ${p.laneLimit}.`}
+            lanes={p.lanes}
+            limit={p.laneLimit}
+            locked={p.batchActive}
+            onLanes={p.onLanes}
+          />
+        </>
+      )}
       {p.batchActive ? (
         <>
           <Button
@@ -100,27 +116,15 @@ export function QueueControls(p: QueueControlsProps) {
             Cancel all now
           </Button>
         </>
-      ) : (
-        <>
-          <Button
-            size="sm"
-            iconLeft={<Play size={13} />}
-            disabled={!canStart}
-            onClick={p.onStartNext}
-          >
-            Start the next one
-          </Button>
-          <Button
-            size="sm"
-            variant="primary"
-            iconLeft={<Zap size={13} />}
-            disabled={!canStart}
-            onClick={p.onApplyAll}
-          >
-            Apply to all {p.readyCount}
-          </Button>
-        </>
+      ) : onCloud ? null : (
+        <StartButtons
+          count={p.readyCount}
+          disabled={!canStart}
+          onStartNext={p.onStartNext}
+          onApplyAll={p.onApplyAll}
+        />
       )}
+      {p.trailing}
     </div>
   );
 }

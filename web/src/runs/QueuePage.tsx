@@ -2,7 +2,7 @@
 // employer limits that block the candidate, and the controls that start, stop and size a batch.
 
 import { useCallback, useEffect, useMemo, useRef, useState } from "react";
-import { ListChecks } from "lucide-react";
+import { Ban, ListChecks } from "lucide-react";
 import { useAccountContext } from "../partner/AccountContext";
 import { draftNotice, type BookEntry } from "../partner/book";
 import { readBook } from "../partner/bookReader";
@@ -11,10 +11,18 @@ import { useCostVisibility } from "../partner/costVisibility";
 import { candidatePartner, isBuiltInTenant } from "../partner/tenant";
 import { backendClient } from "../shell/backendClient";
 import { Button, Empty, Pill, useToast } from "../shell/kit";
-import { readPreferences } from "../shell/preferences";
+import { readPreferences, type Preferences } from "../shell/preferences";
 import { runtimeConfig } from "../shell/runtimeConfig";
 import { settingsStore } from "../shell/settingsStore";
 import { addToQueue } from "./applyQueue";
+import { CancelCloudDialog, CloudConfirmDialog } from "./cloud/CloudDialogs";
+import { cloudOrigin } from "./cloud/cloudOrigin";
+import { cloudPreflight } from "./cloud/cloudPreflight";
+import { CloudStartControls } from "./cloud/CloudStartControls";
+import { CloudStatusLine } from "./cloud/CloudStatusLine";
+import { CloudWaitingList } from "./cloud/CloudWaitingList";
+import { useCloudRunSettings } from "./cloud/useCloudRunSettings";
+import { useCloudTransfer } from "./cloud/useCloudTransfer";
 import { createCandidateGate } from "./candidateGate";
 import { planBatch } from "./batchPlan";
 import { useEmployerLimits } from "./employerLimits";
@@ -47,8 +55,10 @@ import { useLaneRunner } from "./useLaneRunner";
 import { useQueueNotices } from "./useQueueNotices";
 import { useQueueSettings } from "./useQueueSettings";
 
-/** Finish time of a local lane: its start plus its run's duration. */
+/** Finish time of a lane: a cloud job's own, else its start plus its run's duration. */
 const finishedAt = (lane: LaneState) => {
+  const cloudEnd = lane.job?.finished_at ? Date.parse(lane.job.finished_at) : NaN;
+  if (!Number.isNaN(cloudEnd)) return cloudEnd;
   const duration = lane.result?.duration_ms;
   return (
     lane.startedAt + (typeof duration === "number" && Number.isFinite(duration) ? duration : 0)
@@ -125,6 +135,18 @@ export function QueuePage() {
     (id: string) => book.current?.find((entry) => entry.user_id === id)?.name,
     [],
   );
+  const cloudSettings = useCloudRunSettings();
+  const preflight = useMemo(() => cloudPreflight(gate), [gate]);
+  const cloud = useCloudTransfer({
+    candidate: candidate || null,
+    operator: sessionUserId || null,
+    queue: queue.queue,
+    ready: queue.ready,
+    localBusy: batchActive || laneActive,
+    preflight,
+  });
+  const [cancelCloudOpen, setCancelCloudOpen] = useState(false);
+
   const limitsReload = useQueueNotices({
     candidateName,
     readinessMessage: () => gate.lastReadiness(candidate)?.message,
@@ -204,12 +226,12 @@ export function QueuePage() {
   const review = queue.queue.length - ready.length;
   const finished = useMemo(
     () =>
-      runner.recent
-        .filter((lane) => lane.candidateId === candidate)
-        .sort((a, b) => finishedAt(b) - finishedAt(a)),
-    [runner.recent, candidate],
+      [...runner.recent.filter((lane) => lane.candidateId === candidate), ...cloud.finished].sort(
+        (a, b) => finishedAt(b) - finishedAt(a),
+      ),
+    [runner.recent, candidate, cloud.finished],
   );
-  const working = batchActive || laneActive;
+  const working = batchActive || laneActive || cloud.active;
   const batchDone = batch ? batch.done.length + batch.failed.length : 0;
   const batchCost = batch
     ? batch.done.reduce((sum, result) => {
@@ -221,10 +243,10 @@ export function QueuePage() {
     working,
     stopping: batch?.stopping === true,
     running: activeLanes.length,
-    cloudRunning: 0,
+    cloudRunning: cloud.running.length,
     ready: ready.length,
     review,
-    waitingOnCloud: 0,
+    waitingOnCloud: cloud.waiting.length,
     finished: finished.length,
     batchDone,
     queued: queue.queue.length,
@@ -236,9 +258,11 @@ export function QueuePage() {
         ...queue.queue.map((entry) => entry.url),
         ...activeLanes.map((lane) => lane.url),
         ...finished.map((lane) => lane.url),
+        ...cloud.running.map((lane) => lane.url),
+        ...cloud.waiting.map((waiting) => waiting.job.url),
       ],
       // eslint-disable-next-line react-hooks/exhaustive-deps
-      [queue.queue, runner.lanes, finished],
+      [queue.queue, runner.lanes, finished, cloud.running, cloud.waiting],
     ),
   );
   const inBook = book.current?.find((entry) => entry.user_id === candidate);
@@ -292,10 +316,29 @@ export function QueuePage() {
     openRun === null
       ? null
       : (activeLanes.find((lane) => lane.clientRunId === openRun) ??
+        cloud.running.find((lane) => lane.clientRunId === openRun) ??
         finished.find((lane) => lane.clientRunId === openRun) ??
         null);
   const openFolder = (lane: LaneState) => void openRunFolder(lane.runDir, toast);
   const figures = queueHeroFigures(heroFacts);
+  const onCloud = cloudSettings.runOn === "cloud";
+  const localBusy = batchActive || laneActive;
+  const dryRunPref = useRef(false);
+  const sendToCloud = async (count: number) => {
+    if (batchActive) return;
+    const prefs = await readPreferences(settingsStore).catch(() => ({}) as Preferences);
+    dryRunPref.current = prefs.dry_run === true;
+    cloud.prepare({ count, lanes: cloudSettings.cloudLanes, dryRun: prefs.dry_run === true });
+  };
+  const needAuth = cloud.waiting.some((waiting) => waiting.needsAuth);
+  const observerUrl = useMemo(() => {
+    if (!candidate) return null;
+    try {
+      return `${cloudOrigin(cloud.endpoint)}/observer/?candidate=${encodeURIComponent(candidate)}`;
+    } catch {
+      return null;
+    }
+  }, [cloud.endpoint, candidate]);
 
   return (
     <div className="page">
@@ -353,7 +396,37 @@ export function QueuePage() {
         }}
         onStop={() => batchActive && stopBatch()}
         onCancelAll={() => batchActive && cancelAll()}
+        runOn={cloudSettings.runOn}
+        onRunOn={cloudSettings.changeRunOn}
+        cloudBusy={cloud.busy}
+        cloudStart={
+          <CloudStartControls
+            lanes={Math.min(cloudSettings.cloudLanes, Math.max(1, cloud.maxLanes))}
+            maxLanes={Math.max(1, cloud.maxLanes)}
+            count={Math.min(cloud.sendable.length, cloud.maxTransfer)}
+            canStart={queue.ready && cloud.connected && !cloud.busy && !localBusy}
+            onLanes={(delta) => cloudSettings.changeCloudLanes(delta, cloud.maxLanes)}
+            onSend={(count) => void sendToCloud(count)}
+          />
+        }
+        trailing={
+          cloud.active &&
+          (onCloud || !batchActive) && (
+            <Button
+              size="sm"
+              variant="danger"
+              iconLeft={<Ban size={13} />}
+              onClick={() => setCancelCloudOpen(true)}
+            >
+              Cancel cloud runs
+            </Button>
+          )
+        }
       />
+
+      {(onCloud || needAuth || cloud.pending) && (
+        <CloudStatusLine cloud={cloud} dryRun={dryRunPref.current} localBusy={localBusy} />
+      )}
 
       <PasteBox
         open={pasteOpen}
@@ -365,20 +438,32 @@ export function QueuePage() {
 
       {showGrid && (
         <div className="lane-grid">
-          {runner.lanes.map((lane, slot) => (
+          {runner.lanes.map((lane, slot) =>
+            onCloud && lane === null ? null : (
+              <LaneCard
+                key={slot}
+                lane={lane}
+                laneIndex={slot}
+                job={lane ? facts.get(lane.url) : null}
+                open={lane !== null && lane.clientRunId === openRun}
+                onOpen={lane ? () => setOpenRun(lane.clientRunId) : undefined}
+                onOpenFolder={lane?.runDir ? () => openFolder(lane) : undefined}
+                onCancel={
+                  lane && !isFinishedStatus(lane.status)
+                    ? () => cancelLane(slot, cancelRun)
+                    : undefined
+                }
+              />
+            ),
+          )}
+          {cloud.running.map((lane) => (
             <LaneCard
-              key={slot}
+              key={lane.clientRunId}
               lane={lane}
-              laneIndex={slot}
-              job={lane ? facts.get(lane.url) : null}
-              open={lane !== null && lane.clientRunId === openRun}
-              onOpen={lane ? () => setOpenRun(lane.clientRunId) : undefined}
-              onOpenFolder={lane?.runDir ? () => openFolder(lane) : undefined}
-              onCancel={
-                lane && !isFinishedStatus(lane.status)
-                  ? () => cancelLane(slot, cancelRun)
-                  : undefined
-              }
+              laneIndex={lane.laneId}
+              job={facts.get(lane.url)}
+              open={lane.clientRunId === openRun}
+              onOpen={() => setOpenRun(lane.clientRunId)}
             />
           ))}
         </div>
@@ -404,7 +489,7 @@ export function QueuePage() {
         onChanged={limits.reload}
       />
 
-      {queue.queue.length > 0 ? (
+      {queue.queue.length + cloud.waiting.length > 0 ? (
         <section className="section" aria-label="Queue">
           {showGrid && (
             <Button
@@ -414,15 +499,17 @@ export function QueuePage() {
               aria-expanded={listOpen}
               onClick={() => setListOpen((open) => !open)}
             >
-              {queue.queue.length} queued
+              {queue.queue.length + cloud.waiting.length} queued
+              {cloud.waiting.length > 0 && ` · ${cloud.waiting.length} on cloud`}
             </Button>
           )}
+          {(listOpen || !showGrid) && <CloudWaitingList waiting={cloud.waiting} facts={facts} />}
           {(listOpen || !showGrid) && (
             <QueueList
               entries={queue.queue}
               facts={facts}
               canRemove={queue.ready && !batchActive}
-              observerUrl={null}
+              observerUrl={observerUrl}
               onRemove={(url) => void queue.remove(url)}
             />
           )}
@@ -441,17 +528,47 @@ export function QueuePage() {
         job={openLane ? (facts.get(openLane.url) ?? null) : null}
         tovrenConnected={account?.tovrenConnected === true}
         onClose={() => setOpenRun(null)}
-        cloud={null}
+        cloud={
+          candidate && sessionUserId
+            ? {
+                endpoint: cloud.endpoint,
+                owner: sessionUserId,
+                candidate,
+                connected: cloud.connected,
+                artifactSync: cloud.artifactSync,
+                observerWeb: cloud.observerWeb,
+                openObserver: cloud.openObserver,
+              }
+            : null
+        }
       />
 
       <StartBatchDialog
         pending={pending}
         showCosts={showCosts}
-        canStart={queue.ready}
+        canStart={queue.ready && !cloud.busy}
         onCancel={() => setPending(null)}
         onConfirm={(confirmed) => {
           setPending(null);
           startBatch(deps(), confirmed.candidateUserId);
+        }}
+      />
+
+      <CloudConfirmDialog
+        transfer={cloud.confirm}
+        candidateLabel={inBook?.name ?? null}
+        canStart={!cloud.working && !localBusy}
+        onCancel={cloud.dismissConfirm}
+        onConfirm={cloud.startConfirmed}
+      />
+
+      <CancelCloudDialog
+        open={cancelCloudOpen}
+        working={cloud.working}
+        onClose={() => setCancelCloudOpen(false)}
+        onConfirm={() => {
+          setCancelCloudOpen(false);
+          cloud.cancelAll();
         }}
       />
     </div>

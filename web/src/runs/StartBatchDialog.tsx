@@ -1,6 +1,7 @@
 // The confirmation before a local batch: how many applications, how many lanes, the cost
 // ceiling (when costs are shown) and how the browser runs.
 
+import { BatchRows } from "./BatchRows";
 import { Button, Modal } from "../shell/kit";
 
 export interface PendingBatch {
@@ -64,20 +65,17 @@ export function StartBatchDialog({
         </>
       }
     >
-      <dl className="batch-rows">
-        {rows.map(([term, value]) => (
-          <div key={term} className="batch-row">
-            <dt>{term}</dt>
-            <dd>{value}</dd>
-          </div>
-        ))}
-      </dl>
-      <p className="batch-note">
-        {pending?.background
-          ? "Chrome runs without opening windows. "
-          : "Each lane opens its own Chrome window. "}
-        You can cancel any single lane while the rest keep working.
-      </p>
+      <BatchRows
+        rows={rows}
+        note={
+          <>
+            {pending?.background
+              ? "Chrome runs without opening windows. "
+              : "Each lane opens its own Chrome window. "}
+            You can cancel any single lane while the rest keep working.
+          </>
+        }
+      />
     </Modal>
   );
 }
