@@ -1,7 +1,12 @@
 import { act, render, screen } from "@testing-library/react";
-import { afterEach, expect, it, vi } from "vitest";
+import { afterEach, describe, expect, it, vi } from "vitest";
 import type { BackendClient } from "../shell/backendClient";
-import { CostVisibilityProvider, readCostVisibility, useCostVisibility } from "./costVisibility";
+import {
+  candidateCostInNotes,
+  CostVisibilityProvider,
+  readCostVisibility,
+  useCostVisibility,
+} from "./costVisibility";
 
 afterEach(() => vi.restoreAllMocks());
 
@@ -46,4 +51,46 @@ it("hides costs outside a provider and while reading; re-reads on focus at most 
   window.dispatchEvent(new Event("focus"));
   window.dispatchEvent(new Event("online"));
   expect(rpc).toHaveBeenCalledTimes(2);
+});
+
+describe("candidateCostInNotes", () => {
+  // A client whose two reads answer the candidate's profile row and the partner row.
+  const clientAnswering = (profile: unknown, partner: unknown) =>
+    ({
+      from: (table: string) => {
+        const answer = table === "candidate_profiles" ? profile : partner;
+        const query = {
+          select: () => query,
+          eq: () => query,
+          maybeSingle: async () => answer,
+        };
+        return query;
+      },
+    }) as unknown as BackendClient;
+
+  it.each([
+    ["the partner shows costs", { partner_company_id: "p1" }, { show_ai_cost: true }, true],
+    ["the partner hides costs", { partner_company_id: "p1" }, { show_ai_cost: false }, false],
+    ["a truthy text is not true", { partner_company_id: "p1" }, { show_ai_cost: "true" }, false],
+    ["no partner company", { partner_company_id: null }, { show_ai_cost: true }, false],
+  ])("%s: %s", async (_name, profileRow, partnerRow, expected) => {
+    const client = clientAnswering(
+      { data: profileRow, error: null },
+      { data: partnerRow, error: null },
+    );
+    expect(await candidateCostInNotes(client, "c1")).toBe(expected);
+  });
+
+  it("counts a failed read as no", async () => {
+    vi.spyOn(console, "warn").mockImplementation(() => undefined);
+    const failed = { data: null, error: { message: "denied" } };
+    const ok = { data: { show_ai_cost: true }, error: null };
+    expect(await candidateCostInNotes(clientAnswering(failed, ok), "c1")).toBe(false);
+    expect(
+      await candidateCostInNotes(
+        clientAnswering({ data: { partner_company_id: "p1" }, error: null }, failed),
+        "c1",
+      ),
+    ).toBe(false);
+  });
 });

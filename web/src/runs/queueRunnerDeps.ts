@@ -3,6 +3,7 @@
 // built-in connector's recruiter.
 
 import type { BookEntry } from "../partner/book";
+import { candidateCostInNotes } from "../partner/costVisibility";
 import { staffingClient, staffingConnectionFor } from "../partner/staffing";
 import { candidatePartner } from "../partner/tenant";
 import { tovrenClient } from "../partner/tovrenClient";
@@ -62,8 +63,7 @@ export function queueRunnerDeps({
     showCost: showCosts,
     resolveCandidatePartner: (candidate) => candidatePartner(backendClient, candidate),
     resolveExternalId: externalId,
-    // Costs go into partner notes only where the partner asks for it; nothing here asks yet.
-    resolveCostInNotes: async () => false,
+    resolveCostInNotes: (candidate) => candidateCostInNotes(backendClient, candidate),
     resolveStaffingConnection: (partnerCompanyId) => staffingConnectionFor(partnerCompanyId),
     staffingAuth: (connection) => staffingClient(connection).auth,
   };
