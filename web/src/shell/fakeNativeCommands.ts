@@ -44,6 +44,23 @@ async function sha256Hex(bytes: number[]): Promise<string> {
 
 export type FakeCommand = (payload: JsonRecord) => unknown;
 
+const RESUME_PDF = "resume-tailoring/tailored-resume.pdf";
+const COVER_LETTER_PDF = "cover-letter-tailoring/cover-letter.pdf";
+const JOB_DESCRIPTION = "resume-tailoring/job-description.json";
+
+const jsonOf = (artifact: CloudArtifact | undefined): unknown => {
+  if (!artifact) return null;
+  try {
+    return JSON.parse(new TextDecoder().decode(new Uint8Array(artifact.bytes)));
+  } catch {
+    return null;
+  }
+};
+const textOf = (value: unknown, key: string): string | null => {
+  const member = value && typeof value === "object" ? (value as JsonRecord)[key] : undefined;
+  return typeof member === "string" ? member : null;
+};
+
 /** The fake's answers to every command it knows apart from the store plugin. */
 export function createFakeNativeCommands(options: FakeHostOptions): Record<string, FakeCommand> {
   const dataDir = options.dataDir ?? FAKE_DATA_DIR;
@@ -84,7 +101,48 @@ export function createFakeNativeCommands(options: FakeHostOptions): Record<strin
       if (!(method in workerReplies)) throw `unknown method: ${method}`;
       return workerReplies[method];
     },
-    list_runs: () => options.runs ?? [],
+    // Like the host: the given records, then every stored cloud run of the operator and
+    // candidate asked for whose cloud-state.json was written, with the PDFs it lists verified.
+    list_runs: (p) => {
+      const runs: unknown[] = [...(options.runs ?? [])];
+      const prefix = `${dataDir}/cloud-runs/cloud_${String(p.operatorUserId)}_${String(p.candidateUserId)}_`;
+      for (const [path, artifact] of artifacts) {
+        if (!path.startsWith(prefix) || !path.endsWith("/cloud-state.json")) continue;
+        const runDir = path.slice(0, -"/cloud-state.json".length);
+        const state = jsonOf(artifact);
+        const runId = textOf(state, "run_id");
+        if (!runId) continue;
+        const listed = (relative: string) => {
+          const files = state && typeof state === "object" ? (state as JsonRecord).artifacts : null;
+          const entry = Array.isArray(files)
+            ? (files as JsonRecord[]).find((f) => f?.path === relative)
+            : undefined;
+          const stored = artifacts.get(`${runDir}/${relative}`);
+          return entry && stored && stored.sha256 === entry.sha256 ? `${runDir}/${relative}` : null;
+        };
+        const description = jsonOf(artifacts.get(`${runDir}/${JOB_DESCRIPTION}`));
+        runs.push({
+          run_dir: runDir,
+          name: `Cloud application ${runId}`,
+          result: jsonOf(artifacts.get(`${runDir}/result.json`)),
+          mtime_ms: Date.now(),
+          job: description
+            ? {
+                title: textOf(description, "title"),
+                company: textOf(description, "company"),
+                location: textOf(description, "location"),
+              }
+            : null,
+          resume_pdf: listed(RESUME_PDF),
+          cover_letter_pdf: listed(COVER_LETTER_PDF),
+          cloud_run_id: runId,
+          cloud_status: textOf(state, "status"),
+          cloud_stage: textOf(state, "stage"),
+          server_run_id: runId,
+        });
+      }
+      return runs;
+    },
     save_cloud_artifact: async (p) => {
       const path = artifactKey(p);
       const bytes = ArrayBuffer.isView(p.bytes)

@@ -21,7 +21,8 @@ export function cloudStatusText(f: StatusLineFacts): string {
   if (f.connected) {
     let text = "Cloud connected · ";
     text += f.capacity
-      ? `${f.capacity.available_lanes} of ${f.maxLanes} lanes free`
+      ? // A server's free lanes beyond the candidate's own limit are not this candidate's to use.
+        `${Math.min(f.capacity.available_lanes, f.maxLanes)} of ${f.maxLanes} lanes free`
       : `up to ${f.maxLanes} lanes`;
     if (f.capacity && f.capacity.available_queue_slots === 0)
       text += " · the server queue is full, retry later";

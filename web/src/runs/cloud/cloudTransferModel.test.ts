@@ -87,6 +87,10 @@ describe("the cloud status line", () => {
       "Cloud connected · 3 of 6 lanes free · the server queue is full, retry later · reconnect when sign-in expires",
     ],
     [
+      { capacity: { available_lanes: 12, available_queue_slots: 4 }, maxLanes: 4 },
+      "Cloud connected · 4 of 4 lanes free · reconnect when sign-in expires",
+    ],
+    [
       { capacity: null, dryRun: true },
       "Cloud connected · up to 6 lanes · keeps going after you close the app",
     ],

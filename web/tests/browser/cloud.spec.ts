@@ -1,0 +1,117 @@
+// Cloud runs in the built page against the local backend and the cloud server stand-in: three
+// queued roles go to the cloud, finish there, are copied to this device with their files
+// checked, and are listed under "Recent work" with their documents.
+import { afterAll, beforeAll, describe, expect, it } from "vitest";
+import type { Browser } from "playwright-core";
+import { launchBrowser, screenshotPath } from "./browser";
+import { fakeHostCalls } from "./fakeHostInit";
+import {
+  openPage,
+  pathOf,
+  settled,
+  signIn,
+  skipTourIfShown,
+  tourClosedFiles,
+} from "./signedInPage";
+
+const CANDIDATE = "jordan.lee@pelbrook.test";
+const POSTINGS = [
+  "https://boards.greenhouse.io/polarisaerospace/jobs/4000000",
+  "https://boards.greenhouse.io/initrode/jobs/4000002",
+  "https://boards.greenhouse.io/harborviewclinic/jobs/4000003",
+];
+
+let browser: Browser;
+beforeAll(async () => {
+  browser = await launchBrowser();
+});
+afterAll(async () => {
+  await browser?.close();
+});
+
+describe("cloud runs", () => {
+  it("sends three queued roles to the cloud, follows them and lists the synced copies with their documents", async () => {
+    const page = await openPage(browser, "/signin", {
+      storeFiles: await tourClosedFiles(CANDIDATE),
+    });
+    await signIn(page, CANDIDATE);
+    await expect.poll(() => pathOf(page)).toBe("/");
+    await skipTourIfShown(page);
+    await page.getByRole("tab", { name: "Applying to" }).click();
+    await expect.poll(() => pathOf(page)).toBe("/queue");
+
+    await page.getByRole("button", { name: "Paste URLs" }).click();
+    await page.getByLabel("Posting links").fill(POSTINGS.join("\n"));
+    await page.getByRole("button", { name: "Add to queue" }).click();
+    await expect.poll(() => page.locator(".queue-row").count()).toBe(3);
+
+    // Nothing goes to the cloud before it is connected.
+    await page
+      .getByRole("group", { name: "Run on" })
+      .getByRole("button", { name: "Cloud" })
+      .click();
+    const line = page.locator(".cloud-status-line");
+    await expect.poll(() => line.textContent()).toContain("Connect to send roles to the cloud.");
+    expect(await page.getByRole("button", { name: "Apply to all 3" }).isDisabled()).toBe(true);
+    await line.getByRole("button", { name: "Connect" }).click();
+    await expect.poll(() => line.textContent(), { timeout: 10_000 }).toContain("Cloud connected");
+
+    await page.getByRole("button", { name: "Apply to all 3" }).click();
+    const dialog = page.getByRole("dialog");
+    await expect
+      .poll(() => dialog.locator(".batch-row").allTextContents())
+      .toEqual(["Applications3", "Parallel lanes3", "BrowserOn the cloud server"]);
+    await dialog.getByRole("button", { name: "Apply to 3" }).click();
+
+    // The sent roles leave the local queue; the cloud runs them and they end under Recent.
+    await expect
+      .poll(() => page.locator(".queue-list[aria-label='Queued postings'] .queue-row").count())
+      .toBe(0);
+    await expect
+      .poll(() => page.locator(".recent-row").filter({ hasText: "cloud" }).count(), {
+        timeout: 30_000,
+      })
+      .toBe(3);
+    await expect.poll(() => page.locator(".page-hero-title").textContent()).toBe("All quiet.");
+    await settled(page);
+    await page.screenshot({ path: screenshotPath("cloud-finished"), fullPage: true });
+
+    // Every run's files are stored through the host, its cloud-state.json last.
+    await expect
+      .poll(
+        async () =>
+          (await fakeHostCalls(page, "save_cloud_artifact"))
+            .map((call) => (call as { relativePath: string }).relativePath)
+            .filter((path) => path === "cloud-state.json").length,
+        { timeout: 30_000 },
+      )
+      .toBe(3);
+    const saved = (await fakeHostCalls(page, "save_cloud_artifact")).map(
+      (call) => call as { clientRunId: string; relativePath: string },
+    );
+    for (const run of new Set(saved.map((call) => call.clientRunId))) {
+      const paths = saved.filter((call) => call.clientRunId === run).map((c) => c.relativePath);
+      expect(paths.at(-1)).toBe("cloud-state.json");
+      expect(paths).toContain("resume-tailoring/tailored-resume.pdf");
+    }
+
+    await page.getByRole("tab", { name: "Recent work" }).click();
+    await expect.poll(() => pathOf(page)).toBe("/history");
+    const rows = page.locator(".history-row");
+    await expect.poll(() => rows.count(), { timeout: 15_000 }).toBe(3);
+    await expect
+      .poll(() => rows.getByRole("button", { name: "Open cover letter" }).count())
+      .toBe(3);
+    await expect
+      .poll(() => rows.getByRole("button", { name: "Preview documents" }).count())
+      .toBe(3);
+    const links = await rows
+      .locator(".history-url")
+      .evaluateAll((cells) => cells.map((cell) => cell.getAttribute("title")));
+    expect(links.sort()).toEqual([...POSTINGS].sort());
+    expect(await rows.locator(".pill").allTextContents()).toEqual(Array(3).fill("Submitted"));
+    await settled(page);
+    await page.screenshot({ path: screenshotPath("cloud-history"), fullPage: true });
+    await page.close();
+  });
+});
