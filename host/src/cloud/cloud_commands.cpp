@@ -29,7 +29,7 @@ template <class Value>
 CommandResult settle(std::expected<std::expected<Value, std::string>, std::string> outcome) {
   if (!outcome) return fail(std::move(outcome.error()));
   if (!*outcome) return fail(std::move(outcome->error()));
-  return Json(std::move(**outcome));
+  return WireJson(std::move(**outcome));
 }
 
 asio::awaitable<CommandResult> save_cloud_artifact(const CommandCall& call) {
@@ -73,7 +73,7 @@ asio::awaitable<CommandResult> cloud_artifact_present(const CommandCall& call) {
 }
 
 asio::awaitable<CommandResult> read_cloud_step_chunk(const CommandCall& call) {
-  return run_artifact_work<Json>(call, load_cloud_step_chunk);
+  return run_artifact_work<WireJson>(call, load_cloud_step_chunk_text);
 }
 
 }  // namespace

@@ -4,13 +4,10 @@
 #include <optional>
 #include <string_view>
 
+#include "cloud/json_depth.hpp"
 #include "ipc/command_result.hpp"
 
 namespace pelbrook {
-
-// Deep enough for any real run file; far below what would exhaust a thread's
-// stack when the value is copied or written out.
-inline constexpr int kMaxJsonDepth = 512;
 
 std::optional<Json> parse_json_document(std::string_view text);
 

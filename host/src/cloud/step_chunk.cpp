@@ -6,6 +6,7 @@
 #include "cloud/check_artifact.hpp"
 #include "cloud/digest_text.hpp"
 #include "cloud/json_document.hpp"
+#include "cloud/sorted_json_text.hpp"
 #include "platform/os_error.hpp"
 
 namespace pelbrook {
@@ -34,6 +35,17 @@ bool names_this_run(const Json& chunk, const ArtifactRequest& request) {
   return events != chunk.end() && step_events_fit_chunk(request.relative_path, *events);
 }
 
+bool bytes_are_proved(const ArtifactRequest& request, std::string_view content) {
+  return content.size() <= kMaxCloudArtifactBytes && sha256_text(content) == request.sha256;
+}
+
+std::expected<Json, std::string> chunk_from_proved_bytes(const ArtifactRequest& request, std::string_view content) {
+  auto chunk = parse_json_document(content);
+  if (!chunk) return fail(std::string(kInvalidStepFile));
+  if (!names_this_run(*chunk, request)) return fail(std::string(kStepIdentityMismatch));
+  return std::move(*chunk);
+}
+
 }  // namespace
 
 bool step_events_fit_chunk(std::string_view relative, const Json& events) {
@@ -49,8 +61,12 @@ bool step_events_fit_chunk(std::string_view relative, const Json& events) {
   return true;
 }
 
-std::expected<Json, std::string> load_cloud_step_chunk(const std::filesystem::path& cloud_root,
-                                                       const ArtifactRequest& request) {
+namespace {
+
+// Steps that both readers share: the path, the check of the stored file, and
+// the second read, whose bytes are proved again before anything parses them.
+std::expected<std::string, std::string> proved_chunk_bytes(const std::filesystem::path& cloud_root,
+                                                           const ArtifactRequest& request) {
   if (!is_cloud_step_chunk_path(request.relative_path) || !cloud_artifact_verified(cloud_root, request)) {
     return fail(std::string(kStepIntegrityFailed));
   }
@@ -59,17 +75,65 @@ std::expected<Json, std::string> load_cloud_step_chunk(const std::filesystem::pa
     if (content.error() == std::errc::file_too_large) return fail(std::string(kStepIntegrityFailed));
     return fail(os_error_text(content.error()));
   }
-  return step_chunk_from_bytes(request, *content);
+  if (!bytes_are_proved(request, *content)) return fail(std::string(kStepIntegrityFailed));
+  return std::move(*content);
+}
+
+// The members the identity test reads, from the outline: the four ids and
+// `schema` as they stand, and each event reduced to its `seq`.
+Json identity_members(const JsonOutline& chunk) {
+  if (chunk.kind != JsonOutline::Kind::Object) return nullptr;
+  Json members = Json::object();
+  for (std::size_t i = 0; i < chunk.keys.size(); ++i) {
+    const std::string& key = chunk.keys[i];
+    const JsonOutline& value = chunk.children[i];
+    if (key == "events" && value.kind == JsonOutline::Kind::Array) {
+      Json events = Json::array();
+      for (const JsonOutline& event : value.children) {
+        Json reduced = event.kind == JsonOutline::Kind::Object ? Json::object() : Json(nullptr);
+        for (std::size_t j = 0; j < event.keys.size(); ++j) {
+          if (event.keys[j] == "seq") reduced["seq"] = event.children[j].parsed();
+        }
+        events.push_back(std::move(reduced));
+      }
+      members["events"] = std::move(events);
+    } else if (key == "schema" || key == "owner" || key == "candidate_user_id" || key == "run_id" || key == "events") {
+      members[key] = value.parsed();
+    }
+  }
+  return members;
+}
+
+}  // namespace
+
+std::expected<Json, std::string> load_cloud_step_chunk(const std::filesystem::path& cloud_root,
+                                                       const ArtifactRequest& request) {
+  auto content = proved_chunk_bytes(cloud_root, request);
+  if (!content) return fail(std::move(content.error()));
+  return chunk_from_proved_bytes(request, *content);
 }
 
 std::expected<Json, std::string> step_chunk_from_bytes(const ArtifactRequest& request, std::string_view content) {
-  if (content.size() > kMaxCloudArtifactBytes || sha256_text(content) != request.sha256) {
-    return fail(std::string(kStepIntegrityFailed));
+  if (!bytes_are_proved(request, content)) return fail(std::string(kStepIntegrityFailed));
+  return chunk_from_proved_bytes(request, content);
+}
+
+std::expected<WireJson, std::string> load_cloud_step_chunk_text(const std::filesystem::path& cloud_root,
+                                                                const ArtifactRequest& request) {
+  auto content = proved_chunk_bytes(cloud_root, request);
+  if (!content) return fail(std::move(content.error()));
+  // The usual chunk: its outline passes the identity test and is written out
+  // with long texts copied as they stand. Anything else (not JSON, a refused
+  // identity) takes the full parse, which gives the same answer and text.
+  if (auto outline = read_json_outline(*content); outline && names_this_run(identity_members(*outline), request)) {
+    std::string text;
+    text.reserve(content->size());
+    write_sorted_json(*outline, text);
+    return WireJson(JsonText{std::move(text)});
   }
-  auto chunk = parse_json_document(content);
-  if (!chunk) return fail(std::string(kInvalidStepFile));
-  if (!names_this_run(*chunk, request)) return fail(std::string(kStepIdentityMismatch));
-  return std::move(*chunk);
+  auto chunk = chunk_from_proved_bytes(request, *content);
+  if (!chunk) return fail(std::move(chunk.error()));
+  return WireJson(std::move(*chunk));
 }
 
 }  // namespace pelbrook

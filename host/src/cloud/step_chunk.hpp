@@ -22,6 +22,11 @@ inline constexpr std::string_view kStepIdentityMismatch = "Cloud step identity d
 std::expected<Json, std::string> load_cloud_step_chunk(const std::filesystem::path& cloud_root,
                                                        const ArtifactRequest& request);
 
+// The same chunk as the JSON text the page receives (keys sorted, compact),
+// written without building the whole value when the chunk allows.
+std::expected<WireJson, std::string> load_cloud_step_chunk_text(const std::filesystem::path& cloud_root,
+                                                                const ArtifactRequest& request);
+
 // The bytes of the second read, proved again before they are parsed: the file
 // may have been replaced since the check, and only proved bytes are returned.
 std::expected<Json, std::string> step_chunk_from_bytes(const ArtifactRequest& request, std::string_view content);

@@ -70,7 +70,19 @@ class StepChunk : public DataFolder {
     EXPECT_TRUE(stored) << stored.error();
     return r;
   }
-  std::expected<Json, std::string> load(const ArtifactRequest& r) { return load_cloud_step_chunk(cloud_root(), r); }
+  // The chunk as parsed; the reader that answers the page must give its very
+  // text, or the same refusal.
+  std::expected<Json, std::string> load(const ArtifactRequest& r) {
+    auto loaded = load_cloud_step_chunk(cloud_root(), r);
+    auto text = load_cloud_step_chunk_text(cloud_root(), r);
+    EXPECT_EQ(text.has_value(), loaded.has_value());
+    if (loaded && text) {
+      EXPECT_EQ(text->dump(), loaded->dump());
+    } else if (!loaded && !text) {
+      EXPECT_EQ(text.error(), loaded.error());
+    }
+    return loaded;
+  }
 };
 
 TEST_F(StepChunk, AnIntactChunkOfThisRunComesBackWhole) {
