@@ -81,6 +81,8 @@ MainWindow create_main_window(const AppDefinition& definition, const std::option
   load_page_extension(main.context);
   register_app_scheme(main.context, *definition.frontend);
   webkit_web_context_set_automation_allowed(main.context, automation);
+  // One page that never navigates: no back-forward or large memory caches.
+  webkit_web_context_set_cache_model(main.context, WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
 
   main.content = webkit_user_content_manager_new();
   main.view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", main.context, "user-content-manager",
@@ -88,6 +90,11 @@ MainWindow create_main_window(const AppDefinition& definition, const std::option
   WebKitSettings* settings = webkit_web_view_get_settings(main.view);
   webkit_settings_set_enable_javascript(settings, TRUE);
   webkit_settings_set_javascript_can_open_windows_automatically(settings, FALSE);
+  // The page is forms and lists, painted well without GL. Composited mode
+  // keeps a GL compositor thread that repaints whole frames; where GL is
+  // software (most virtual machines and remote sessions) its rasterizer
+  // threads took most of the web process's CPU, and a thread per core of memory.
+  webkit_settings_set_hardware_acceleration_policy(settings, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
   g_signal_connect(main.view, "decide-policy", G_CALLBACK(on_decide_policy), nullptr);
   g_signal_connect(main.view, "load-failed", G_CALLBACK(on_load_failed), nullptr);
   attach_startup_probe(main.view);
