@@ -98,12 +98,17 @@ std::vector<std::string> call_headers(std::uint32_t id, std::uint8_t flags, std:
   return headers;
 }
 
-std::string reply_frame(std::uint32_t id, bool ok, std::string_view text) {
+std::string reply_head(std::uint32_t id, bool ok, std::size_t text_size) {
   std::string out;
-  out.reserve(kReplyHead + text.size());
-  put(out, static_cast<std::uint64_t>(sizeof id + 1 + text.size()));
+  out.reserve(kReplyHead);
+  put(out, static_cast<std::uint64_t>(sizeof id + 1 + text_size));
   put(out, id);
   put(out, static_cast<std::uint8_t>(ok ? 1 : 0));
+  return out;
+}
+
+std::string reply_frame(std::uint32_t id, bool ok, std::string_view text) {
+  std::string out = reply_head(id, ok, text.size());
   out.append(text);
   return out;
 }

@@ -83,6 +83,8 @@ std::vector<std::string> call_headers(std::uint32_t id, std::uint8_t flags, std:
                                       std::string_view body, std::span<const MemberView> members);
 
 std::string reply_frame(std::uint32_t id, bool ok, std::string_view text);
+// The frame's head alone, for a sender that writes the text from where it lies.
+std::string reply_head(std::uint32_t id, bool ok, std::size_t text_size);
 
 // Splits complete replies off the front of `buffer`; what is left is an
 // unfinished frame. nullopt when a frame is malformed.

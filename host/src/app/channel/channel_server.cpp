@@ -1,9 +1,12 @@
 #include "app/channel/channel_server.hpp"
 
 #include <sys/socket.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -14,13 +17,51 @@
 namespace pelbrook {
 namespace {
 
+// Reads the socket in large pieces: a call's small fields come out of the
+// buffer, so a trivial call costs one receive (and a burst of calls one for
+// all), while a large payload goes straight into its own memory.
 class FdSource : public channel::ByteSource {
  public:
-  explicit FdSource(int fd) : fd_(fd) {}
+  explicit FdSource(int fd) : fd_(fd), buffer_(kBuffer) {}
   bool read(void* into, std::size_t size) override {
     auto* at = static_cast<char*>(into);
+    const std::size_t buffered = std::min(size, end_ - start_);
+    std::memcpy(at, buffer_.data() + start_, buffered);
+    start_ += buffered;
+    at += buffered;
+    size -= buffered;
+    if (size >= kBuffer) return receive(at, size, MSG_WAITALL);
     while (size > 0) {
-      const ssize_t got = ::recv(fd_, at, size, MSG_WAITALL);
+      start_ = 0;
+      end_ = 0;
+      std::size_t got = 0;
+      if (!receive_some(buffer_.data(), kBuffer, got)) return false;
+      end_ = got;
+      const std::size_t take = std::min(size, end_);
+      std::memcpy(at, buffer_.data(), take);
+      start_ = take;
+      at += take;
+      size -= take;
+    }
+    return true;
+  }
+
+ private:
+  static constexpr std::size_t kBuffer = std::size_t{64} << 10;
+
+  bool receive_some(char* at, std::size_t size, std::size_t& got) {
+    for (;;) {
+      const ssize_t n = ::recv(fd_, at, size, 0);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) return false;
+      got = static_cast<std::size_t>(n);
+      return true;
+    }
+  }
+
+  bool receive(char* at, std::size_t size, int flags) {
+    while (size > 0) {
+      const ssize_t got = ::recv(fd_, at, size, flags);
       if (got < 0 && errno == EINTR) continue;
       if (got <= 0) return false;
       at += got;
@@ -29,8 +70,10 @@ class FdSource : public channel::ByteSource {
     return true;
   }
 
- private:
   int fd_;
+  std::vector<char> buffer_;
+  std::size_t start_ = 0;
+  std::size_t end_ = 0;
 };
 
 class Connection {
@@ -40,16 +83,26 @@ class Connection {
 
   int fd() const { return fd_; }
 
-  // Replies come from any thread; each goes out whole before the next.
+  // Replies come from any thread; each goes out whole before the next. The
+  // text goes from where it lies: a large reply is not copied into a frame.
   void send(std::uint32_t id, bool ok, std::string_view text) {
-    const std::string frame = channel::reply_frame(id, ok, text);
+    std::string head = channel::reply_head(id, ok, text.size());
+    iovec pieces[2] = {{head.data(), head.size()}, {const_cast<char*>(text.data()), text.size()}};
+    std::size_t index = 0;
     std::lock_guard lock(write_);
-    std::size_t sent = 0;
-    while (sent < frame.size()) {
-      const ssize_t put = ::send(fd_, frame.data() + sent, frame.size() - sent, MSG_NOSIGNAL);
+    while (index < 2) {
+      msghdr message{};
+      message.msg_iov = pieces + index;
+      message.msg_iovlen = 2 - index;
+      const ssize_t put = ::sendmsg(fd_, &message, MSG_NOSIGNAL);
       if (put < 0 && errno == EINTR) continue;
       if (put <= 0) return;  // the web process is gone; nobody waits for the reply
-      sent += static_cast<std::size_t>(put);
+      auto left = static_cast<std::size_t>(put);
+      while (index < 2 && left >= pieces[index].iov_len) left -= pieces[index++].iov_len;
+      if (index < 2) {
+        pieces[index].iov_base = static_cast<char*>(pieces[index].iov_base) + left;
+        pieces[index].iov_len -= left;
+      }
     }
   }
 
