@@ -84,6 +84,16 @@ describe("the matches board", () => {
         .toMatch(/matches · top 200 shown/);
       await page.evaluate(() => document.fonts.ready);
       await settled(page);
+      // A page taller than the window must not squeeze the tab row out of sight.
+      const tabs = page.getByRole("tab", { name: /^(Matches|Applying to|Recent work)$/ });
+      expect(await tabs.count()).toBe(3);
+      for (const tab of await tabs.all()) {
+        const hit = await tab.evaluate((el) => {
+          const box = el.getBoundingClientRect();
+          return document.elementFromPoint(box.x + box.width / 2, box.y + box.height / 2) === el;
+        });
+        expect(hit).toBe(true);
+      }
       await page.screenshot({ path: screenshotPath(`board-${appearance}`) });
       await page.close();
     }
@@ -207,7 +217,14 @@ describe("the matches board", () => {
     await settled(page);
     await page.screenshot({ path: screenshotPath("match-detail") });
 
-    await page.getByRole("button", { name: "Back to matches" }).click();
+    const back = page.getByRole("button", { name: "Back to matches" });
+    const [backBox, headBox] = [
+      await back.boundingBox(),
+      await page.locator(".match-detail-head").boundingBox(),
+    ];
+    expect(backBox!.x).toBe(headBox!.x);
+    expect(backBox!.width).toBeLessThan(headBox!.width / 2);
+    await back.click();
     await expect.poll(() => new URL(page.url()).pathname).toBe("/");
     await expect
       .poll(() => page.evaluate(() => document.querySelector(".app-shell")!.scrollTop))
