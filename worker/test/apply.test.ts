@@ -71,6 +71,9 @@ describe("apply", () => {
     const ready = data(events, "application_artifacts_ready");
     assert.equal(ready.resume_path, join(params.run_dir as string, "resume-tailoring/tailored-resume.pdf"));
     assert.equal(ready.cover_letter_path, join(params.run_dir as string, "cover-letter-tailoring/cover-letter.pdf"));
+    // Coverage is a percentage like the minimum the page sends, not a fraction.
+    assert.ok((ready.coverage as number) > 1 && (ready.coverage as number) <= 100);
+    assert.equal(data(events, "resume_tailored").coverage, ready.coverage);
   });
 
   it("leaves result.json, the job description and both PDFs in the run folder", async () => {

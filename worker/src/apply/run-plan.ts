@@ -42,7 +42,8 @@ export interface RunPlan {
   letter: TextDocument | null;
 }
 
-const RESUME_COVERAGE = 0.86;
+// Keyword coverage is a percentage, as the minimum the page asks for.
+const RESUME_COVERAGE = 86;
 const DAY_MS = 86_400_000;
 
 const event = (name: string, data: Record<string, unknown> = {}): Step => ({ kind: "event", event: name, data });
