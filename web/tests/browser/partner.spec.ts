@@ -121,6 +121,21 @@ describe("the candidate switcher", () => {
     expect([before.sideways, after.sideways, after.down]).toEqual([false, false, false]);
     await page.close();
   });
+
+  it("is dimmed on a page for every candidate, but its open menu is not see-through", async () => {
+    const page = await openPage(browser, "/signin");
+    await signIn(page, "alex.morgan@northwind.test");
+    await expect.poll(() => pathOf(page)).toBe("/");
+    await page.getByRole("tab", { name: "Preferences" }).click();
+    await expect.poll(() => pathOf(page)).toBe("/settings");
+    const opacity = () =>
+      page.locator(".shell-switcher").evaluate((element) => getComputedStyle(element).opacity);
+    await expect.poll(opacity).toBe("0.5");
+    await page.locator(".switcher-trigger").click();
+    await expect.poll(() => page.locator(".shell-switcher .menu").count()).toBe(1);
+    await expect.poll(opacity).toBe("1");
+    await page.close();
+  });
 });
 
 describe("preferences and updates", () => {
