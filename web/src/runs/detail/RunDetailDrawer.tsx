@@ -81,7 +81,8 @@ export function RunDetailDrawer({
   } else if (checked.length) {
     notice = (
       <div className="run-checkline">
-        {checkedChannelsText(checked)}{" "}
+        {checkedChannelsText(checked)}
+        {" · "}
         <span className="run-checkline-sub">no earlier application on file</span>
       </div>
     );

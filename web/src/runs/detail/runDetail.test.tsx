@@ -5,6 +5,8 @@ import { settingsKeys } from "../../shell/settingsKeys";
 import type { CloudJob } from "../cloud/cloudTypes";
 import { CloudRunAssets, STEPS_UNVERIFIED } from "./CloudRunAssets";
 import { RunDocuments } from "./RunDocuments";
+import { RunDetailDrawer } from "./RunDetailDrawer";
+import { newLane } from "../laneTypes";
 import { documentStages } from "./documentStages";
 import { savedCloudFiles, screenshotLabel, stepEventLabel } from "./cloudRunFiles";
 
@@ -205,5 +207,31 @@ describe("CloudRunAssets", () => {
         sha256: "c",
       },
     ]);
+  });
+});
+
+describe("RunDetailDrawer", () => {
+  it("keeps the channels checked apart from the finding that nothing was on file", () => {
+    const lane = {
+      ...newLane({
+        laneId: 0,
+        url: "https://boards.greenhouse.io/acme/jobs/1",
+        candidateId: "c1",
+        startedAt: 0,
+      }),
+      dedupChecked: ["pelbrook", "tovren"],
+    };
+    render(
+      <RunDetailDrawer
+        lane={lane}
+        job={null}
+        tovrenConnected={false}
+        onClose={() => {}}
+        cloud={null}
+      />,
+    );
+    expect(document.querySelector(".run-checkline")?.textContent).toBe(
+      "Checked Pelbrook + tovren · no earlier application on file",
+    );
   });
 });
