@@ -16,7 +16,6 @@ import {
   type ApplyArgsResolvers,
   type BuiltInPartner,
 } from "./applyArgs";
-import { takeNext } from "./applyQueue";
 import type { CandidateGate } from "./candidateGate";
 import type { LaneRunnerDeps } from "./laneRunnerTypes";
 import { applyToPosting } from "./nativeBridge";
@@ -81,8 +80,8 @@ export function queueRunnerDeps({
       logRun(args, result, operatorUserId, extras, jobId),
     logCrash: (args, operatorUserId, jobId) => logCrash(args, operatorUserId, jobId),
     getExpectedRecruiterId: connectorUserId,
-    popQueue: (candidate, accept) =>
-      candidate ? takeNext(candidate, accept) : Promise.resolve(undefined),
+    // No popQueue: the runner's own taking notes the entry in its lane journal before the queue
+    // is written, so a reload in between cannot leave a taken entry only in memory.
   };
 }
 

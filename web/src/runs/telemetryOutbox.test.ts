@@ -3,6 +3,7 @@ import { memoryStore, type MemoryStore } from "./outboxTestStore";
 import {
   createTelemetryOutbox,
   TELEMETRY_OUTBOX_KEY,
+  TELEMETRY_SAVE_INTERVAL_MS,
   type NewTelemetryCommand,
   type TelemetryCommand,
   type TelemetryEvent,
@@ -30,15 +31,23 @@ afterEach(() => vi.useRealTimers());
 
 const outboxWith = (send: (c: TelemetryCommand) => Promise<boolean>) =>
   createTelemetryOutbox({ store, send, newId: () => `c${++ids}` });
+/** Queues a report and lets the save interval pass, so it is in the stored list. */
+const queued = async (
+  outbox: { enqueue(c: NewTelemetryCommand): Promise<void> },
+  c: NewTelemetryCommand,
+) => {
+  const saved = outbox.enqueue(c);
+  await vi.advanceTimersByTimeAsync(TELEMETRY_SAVE_INTERVAL_MS);
+  await saved;
+};
 
 describe("queuing", () => {
   it("three heartbeats of one run while the backend is down leave one holding the newest time", async () => {
     const outbox = outboxWith(down);
-    await outbox.enqueue(cmd("heartbeat", "run-a", { observed_at: "t1" }));
+    await queued(outbox, cmd("heartbeat", "run-a", { observed_at: "t1" }));
     await vi.waitFor(() => expect(listed()[0]?.attempts).toBe(1));
-    for (const t of ["t2", "t3"]) {
-      await outbox.enqueue(cmd("heartbeat", "run-a", { observed_at: t }));
-    }
+    for (const t of ["t2", "t3"])
+      void outbox.enqueue(cmd("heartbeat", "run-a", { observed_at: t }));
     await outbox.flush();
     expect(listed()[0]?.attempts).toBe(1);
     expect(listed().map((c) => [c.action, c.payload.observed_at])).toEqual([["heartbeat", "t3"]]);
@@ -48,12 +57,13 @@ describe("queuing", () => {
     let release!: (ok: boolean) => void;
     const send = vi.fn(() => new Promise<boolean>((resolve) => (release = resolve)));
     const outbox = outboxWith(send);
-    await outbox.enqueue(cmd("heartbeat", "run-a", { observed_at: "t1" }));
+    await queued(outbox, cmd("heartbeat", "run-a", { observed_at: "t1" }));
     await vi.waitFor(() => expect(send).toHaveBeenCalledTimes(1));
-    await outbox.enqueue(cmd("heartbeat", "run-a", { observed_at: "t2" }));
+    await queued(outbox, cmd("heartbeat", "run-a", { observed_at: "t2" }));
     expect(listed().map((c) => c.payload.observed_at)).toEqual(["t1", "t2"]);
     release(true);
-    await vi.waitFor(() => expect(listed().map((c) => c.payload.observed_at)).toEqual(["t2"]));
+    await vi.advanceTimersByTimeAsync(TELEMETRY_SAVE_INTERVAL_MS);
+    expect(listed().map((c) => c.payload.observed_at)).toEqual(["t2"]);
   });
 
   it("120 single-event batches become batches of 50, 50 and 20; another run's event starts a new batch", async () => {
@@ -62,9 +72,10 @@ describe("queuing", () => {
     const send = vi.fn(() => new Promise<boolean>((resolve) => (release = resolve)));
     const outbox = outboxWith(send);
     await outbox.enqueue(cmd("start", "run-a"));
-    for (let i = 1; i <= 120; i += 1) await outbox.enqueue(batch("run-a", i));
-    await outbox.enqueue(batch("run-b", 1));
-    await outbox.enqueue(batch("run-a", 121));
+    for (let i = 1; i <= 120; i += 1) void outbox.enqueue(batch("run-a", i));
+    void outbox.enqueue(batch("run-b", 1));
+    void outbox.enqueue(batch("run-a", 121));
+    await vi.advanceTimersByTimeAsync(TELEMETRY_SAVE_INTERVAL_MS);
     expect(listed().map((c) => [c.client_run_id, (c.payload.events as unknown[])?.length])).toEqual(
       [
         ["run-a", undefined],
@@ -85,7 +96,7 @@ describe("queuing", () => {
   it("a batch of more than 50 events is cut into commands of 50", async () => {
     const outbox = outboxWith(() => new Promise(() => {}));
     await outbox.enqueue(cmd("start", "run-a"));
-    await outbox.enqueue(batch("run-a", ...Array.from({ length: 130 }, (_, i) => i + 1)));
+    await queued(outbox, batch("run-a", ...Array.from({ length: 130 }, (_, i) => i + 1)));
     expect(listed().map((c) => (c.payload.events as unknown[])?.length)).toEqual([
       undefined,
       50,
@@ -161,7 +172,7 @@ describe("delivery", () => {
     expect(listed()[0]?.attempts).toBe(9);
   });
 
-  it("never writes back a list it could not read, so waiting reports survive a store hiccup", async () => {
+  it("never writes back a list it could not read, and keeps what it took until it can", async () => {
     const waiting = {
       ...cmd("finish", "run-a"),
       command_id: "w1",
@@ -172,10 +183,25 @@ describe("delivery", () => {
     store.put(TELEMETRY_OUTBOX_KEY, [waiting]);
     const outbox = outboxWith(down);
     store.failingReads = true;
-    await expect(outbox.enqueue(cmd("heartbeat", "run-b"))).rejects.toBe("store unavailable");
+    const error = vi.spyOn(console, "error").mockImplementation(() => {});
+    let settled = false;
+    void outbox.enqueue(cmd("heartbeat", "run-b")).then(() => (settled = true));
     await outbox.flush();
-    store.failingReads = false;
+    await vi.advanceTimersByTimeAsync(3 * TELEMETRY_SAVE_INTERVAL_MS);
     expect(listed()).toEqual([waiting]);
+    expect(settled).toBe(false);
+    expect(error).toHaveBeenCalledWith(
+      "[telemetry] could not persist telemetry command",
+      "store unavailable",
+    );
+    store.failingReads = false;
+    await vi.advanceTimersByTimeAsync(TELEMETRY_SAVE_INTERVAL_MS);
+    expect(settled).toBe(true);
+    expect(listed().map((c) => `${c.client_run_id}:${c.action}`)).toEqual([
+      "run-a:finish",
+      "run-b:heartbeat",
+    ]);
+    error.mockRestore();
   });
 
   it("an unreadable stored value counts as empty", async () => {
@@ -184,8 +210,66 @@ describe("delivery", () => {
     const outbox = outboxWith(send);
     await outbox.flush();
     expect(send).not.toHaveBeenCalled();
-    await outbox.enqueue(cmd("heartbeat"));
+    await queued(outbox, cmd("heartbeat"));
     await vi.waitFor(() => expect(listed()).toEqual([]));
     expect(send).toHaveBeenCalledTimes(1);
+  });
+});
+
+describe("saving", () => {
+  const storeCalls = () => vi.spyOn(store, "set");
+
+  it("saves many events in few writes, a start or finish at once, and loses none", async () => {
+    const sets = storeCalls();
+    const outbox = outboxWith(() => new Promise(() => {}));
+    await outbox.enqueue(cmd("start", "run-a"));
+    expect(sets).toHaveBeenCalledTimes(1);
+    // 300 events of three runs over 1.5 s, as ten lanes deliver them.
+    const saves: Promise<void>[] = [];
+    for (let i = 1; i <= 100; i += 1) {
+      for (const run of ["run-a", "run-b", "run-c"]) saves.push(outbox.enqueue(batch(run, i)));
+      await vi.advanceTimersByTimeAsync(15);
+    }
+    await vi.advanceTimersByTimeAsync(TELEMETRY_SAVE_INTERVAL_MS);
+    await Promise.all(saves);
+    expect(sets.mock.calls.length).toBeLessThanOrEqual(3);
+    const finish = outbox.enqueue(cmd("finish", "run-b"));
+    await finish;
+    expect(listed().at(-1)?.action).toBe("finish");
+    for (const run of ["run-a", "run-b", "run-c"]) {
+      const sequences = listed()
+        .filter((c) => c.client_run_id === run && c.action === "batch")
+        .flatMap((c) => (c.payload.events as TelemetryEvent[]).map((e) => e.sequence));
+      expect(sequences).toEqual(Array.from({ length: 100 }, (_, i) => i + 1));
+    }
+  });
+
+  it("a failed save keeps every accepted report, writes it once the store is back, and duplicates none", async () => {
+    const outbox = outboxWith(() => new Promise(() => {}));
+    const error = vi.spyOn(console, "error").mockImplementation(() => {});
+    store.failing = true;
+    let settled = 0;
+    void outbox.enqueue(cmd("start", "run-a")).then(() => (settled += 1));
+    for (let i = 1; i <= 3; i += 1)
+      void outbox.enqueue(batch("run-a", i)).then(() => (settled += 1));
+    void outbox
+      .enqueue(cmd("heartbeat", "run-a", { observed_at: "t1" }))
+      .then(() => (settled += 1));
+    void outbox.enqueue(cmd("finish", "run-a")).then(() => (settled += 1));
+    await vi.advanceTimersByTimeAsync(3 * TELEMETRY_SAVE_INTERVAL_MS);
+    expect(store.saved(TELEMETRY_OUTBOX_KEY)).toBeUndefined();
+    expect(settled).toBe(0);
+    store.failing = false;
+    await vi.advanceTimersByTimeAsync(TELEMETRY_SAVE_INTERVAL_MS);
+    expect(settled).toBe(6);
+    expect(
+      listed().map((c) => [c.action, (c.payload.events as TelemetryEvent[] | undefined)?.length]),
+    ).toEqual([
+      ["start", undefined],
+      ["batch", 3],
+      ["heartbeat", undefined],
+      ["finish", undefined],
+    ]);
+    error.mockRestore();
   });
 });

@@ -2,6 +2,12 @@
 // took it. Heartbeats of a run coalesce, single events gather into batches of up to 50, and
 // when the list grows past 500 the oldest heartbeats and batches give way; start and finish
 // reports are never dropped. The reports of one run go out strictly in queue order.
+//
+// The list is read once and then kept in memory; every change is written with the whole
+// settings file, so events, heartbeats and delivery answers are saved together once per
+// interval, while start and finish reports (and a flush) save at once. A failed save keeps
+// everything pending and tries again; a reload loses at most the events and heartbeats of the
+// last interval, never a start or finish.
 
 import {
   boundedCall,
@@ -16,6 +22,8 @@ import {
 export const TELEMETRY_OUTBOX_KEY = "application_telemetry_outbox_v1";
 export const TELEMETRY_OUTBOX_LIMIT = 500;
 export const TELEMETRY_BATCH_LIMIT = 50;
+/** Events, heartbeats and delivery answers are saved together at most this often. */
+export const TELEMETRY_SAVE_INTERVAL_MS = 1_000;
 
 export type TelemetryAction = "start" | "batch" | "heartbeat" | "finish";
 
@@ -53,12 +61,17 @@ export interface TelemetryOutboxDeps {
   now?: () => number;
   newId?: () => string;
   key?: string;
+  saveIntervalMs?: number;
 }
 
 export interface TelemetryOutbox {
-  /** Queues a report; resolves once the list is saved, then starts a delivery. */
+  /**
+   * Queues a report; resolves once the list holding it is saved (start and finish at once,
+   * events and heartbeats with the next interval's save), then starts a delivery. A failed save
+   * keeps it pending and tries again.
+   */
   enqueue(command: NewTelemetryCommand): Promise<void>;
-  /** Starts a delivery, or asks the running one for another pass. */
+  /** Saves what is pending, then starts a delivery or asks the running one for another pass. */
   flush(): Promise<void>;
 }
 
@@ -110,35 +123,43 @@ export function nextTelemetryCommand(
   return null;
 }
 
+/** Reports that are saved at once rather than with the next interval's save. */
+const savedAtOnce = (action: TelemetryAction) => action === "start" || action === "finish";
+
 export function createTelemetryOutbox({
   store,
   send,
   now = Date.now,
   newId = () => crypto.randomUUID(),
   key = TELEMETRY_OUTBOX_KEY,
+  saveIntervalMs = TELEMETRY_SAVE_INTERVAL_MS,
 }: TelemetryOutboxDeps): TelemetryOutbox {
   const locked = createSerialChain();
   let sendingId: string | null = null;
-  // Choosing what to send treats an unreadable list as empty; a list that was not read is
-  // never written back, so a store hiccup cannot wipe the reports waiting in it.
-  const load = () =>
-    loadOutboxList<TelemetryCommand>(store, key).catch((): TelemetryCommand[] => []);
-  const loadForWrite = () => loadOutboxList<TelemetryCommand>(store, key);
-  const save = (list: TelemetryCommand[]) => store.set(key, trimTelemetryList(list));
+  // The list as saved plus the changes since; null until it could be read. A list that was not
+  // read is never written back, so a store hiccup cannot wipe the reports waiting in it.
+  let list: TelemetryCommand[] | null = null;
+  // Accepted reports not yet added to the list, and their callers waiting for the save.
+  let accepted: NewTelemetryCommand[] = [];
+  let waiting: Array<() => void> = [];
+  let changed = false;
+  let timer: ReturnType<typeof setTimeout> | null = null;
 
-  function add(list: TelemetryCommand[], command: NewTelemetryCommand): void {
+  const loaded = async () => (list ??= await loadOutboxList<TelemetryCommand>(store, key));
+
+  function add(into: TelemetryCommand[], command: NewTelemetryCommand): void {
     if (command.action === "heartbeat") {
-      for (let i = list.length - 1; i >= 0; i -= 1) {
-        const queued = list[i]!;
+      for (let i = into.length - 1; i >= 0; i -= 1) {
+        const queued = into[i]!;
         if (queued.action !== "heartbeat" || queued.client_run_id !== command.client_run_id) {
           continue;
         }
         if (queued.command_id === sendingId) break;
-        list[i] = { ...queued, payload: structuredClone(command.payload) };
+        into[i] = { ...queued, payload: structuredClone(command.payload) };
         return;
       }
     } else if (command.action === "batch") {
-      const last = list[list.length - 1];
+      const last = into[into.length - 1];
       const incoming = eventsOf(command);
       if (
         last?.action === "batch" &&
@@ -146,14 +167,14 @@ export function createTelemetryOutbox({
         last.command_id !== sendingId &&
         eventsOf(last).length + incoming.length <= TELEMETRY_BATCH_LIMIT
       ) {
-        list[list.length - 1] = {
+        into[into.length - 1] = {
           ...last,
           payload: { ...last.payload, events: [...eventsOf(last), ...structuredClone(incoming)] },
         };
         return;
       }
     }
-    list.push({
+    into.push({
       action: command.action,
       client_run_id: command.client_run_id,
       candidate_user_id: command.candidate_user_id,
@@ -165,14 +186,62 @@ export function createTelemetryOutbox({
     });
   }
 
+  /** Under the lock: adds the accepted reports and writes the list when anything changed. */
+  async function persist(): Promise<void> {
+    if (accepted.length === 0 && !changed) {
+      for (const settle of waiting.splice(0)) settle();
+      return;
+    }
+    const current = await loaded();
+    // From here to the store call nothing yields, so the reports taken are exactly the saved ones.
+    const settles = waiting.splice(0);
+    for (const command of accepted.splice(0)) {
+      for (const part of splitBatches(command)) add(current, part);
+    }
+    list = trimTelemetryList(current);
+    changed = false;
+    try {
+      await store.set(key, [...list]);
+    } catch (error) {
+      changed = true;
+      waiting = [...settles, ...waiting];
+      throw error;
+    }
+    for (const settle of settles) settle();
+  }
+
+  /** Saves now; a failure keeps everything pending for the next interval. */
+  function saveNow(): Promise<boolean> {
+    return locked(persist).then(
+      () => true,
+      (error) => {
+        console.error("[telemetry] could not persist telemetry command", error);
+        saveLater();
+        return false;
+      },
+    );
+  }
+
+  function saveLater(): void {
+    if (timer) return;
+    timer = setTimeout(() => {
+      timer = null;
+      void saveNow().then((saved) => {
+        if (saved) void deliver();
+      });
+    }, saveIntervalMs);
+  }
+
   async function pass(): Promise<void> {
     for (;;) {
       const next = await locked(async () => {
-        const chosen = nextTelemetryCommand(await load(), now());
+        // Choosing treats an unreadable list as empty.
+        const current = await loaded().catch((): TelemetryCommand[] => []);
+        const chosen = nextTelemetryCommand(current, now());
         sendingId = chosen?.command_id ?? null;
         return chosen;
       });
-      if (!next) return;
+      if (!next) break;
       let delivered = false;
       try {
         const sent = await boundedCall((signal) => send(next, signal), OUTBOX_SEND_TIMEOUT_MS);
@@ -182,39 +251,51 @@ export function createTelemetryOutbox({
       }
       await locked(async () => {
         sendingId = null;
-        const list = await loadForWrite();
-        const index = list.findIndex((c) => c.command_id === next.command_id);
-        const command = list[index];
+        const current = await loaded();
+        const index = current.findIndex((c) => c.command_id === next.command_id);
+        const command = current[index];
         if (!command) return;
         if (delivered) {
-          list.splice(index, 1);
+          current.splice(index, 1);
         } else {
           const attempts = (Number(command.attempts) || 0) + 1;
-          list[index] = {
+          current[index] = {
             ...command,
             attempts,
             next_attempt_at: now() + outboxRetryPauseMs(attempts),
           };
         }
-        await save(list);
+        changed = true;
       });
+      saveLater();
     }
+    // The answers of this pass are written before it ends.
+    await locked(persist);
   }
 
   const deliver = createDeliveryLoop(pass, () => {
-    // The store failed mid-pass: the next request starts again from what was saved.
+    // The store failed mid-pass: the next request starts again from what is in memory.
     sendingId = null;
+    saveLater();
   });
 
   return {
-    async enqueue(command) {
-      await locked(async () => {
-        const list = await loadForWrite();
-        for (const part of splitBatches(command)) add(list, part);
-        await save(list);
+    enqueue(command) {
+      return new Promise<void>((resolve) => {
+        accepted.push(command);
+        waiting.push(resolve);
+        if (!savedAtOnce(command.action)) {
+          saveLater();
+          return;
+        }
+        void saveNow().then((saved) => {
+          if (saved) void deliver();
+        });
       });
-      void deliver();
     },
-    flush: deliver,
+    async flush() {
+      await saveNow();
+      await deliver();
+    },
   };
 }
