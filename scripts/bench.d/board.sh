@@ -5,5 +5,7 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 "$root/scripts/build" release
+# The installed layout, with the bundled worker run by node (not the development runner).
+export PELBROOK_PROGRAM=$("$root/scripts/make-run-bundle")
 runs=${RUNS:-3}
 xvfb-run -a -s "-screen 0 1400x1000x24" node "$root/tests/bench/board.mjs" "$runs"

@@ -7,4 +7,4 @@ root=$(cd "$(dirname "$0")/../.." && pwd)
 "$root/scripts/build" release
 cmake --build "$root/build/host" --target store_bench >/dev/null
 xvfb-run -a -s "-screen 0 1400x1000x24" node "$root/host/bench/app/ipc_bench.mjs" \
-  "$root/build/host/src/app/pelbrook" "$root/build/host/bench/cloud/store_bench" "${1:-5}"
+  "$("$root/scripts/make-run-bundle")" "$root/build/host/bench/cloud/store_bench" "${1:-5}"

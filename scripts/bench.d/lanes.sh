@@ -7,4 +7,6 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 "$root/scripts/build" release
+# The installed layout, with the bundled worker run by node (not the development runner).
+export PELBROOK_PROGRAM=$("$root/scripts/make-run-bundle")
 xvfb-run -a -s "-screen 0 1400x1000x24" node "$root/scripts/bench.d/lanes.mjs" "${1:-200}" "${2:-10}"

@@ -15,4 +15,4 @@ echo "[bench store] $(nproc) cores, $(df -T "${TMPDIR:-/tmp}" | awk 'NR==2 {prin
 "$root/scripts/build" release
 cmake --build "$root/build/host" --target store_bench >/dev/null
 xvfb-run -a -s "-screen 0 1400x1000x24" node "$root/host/bench/app/ipc_bench.mjs" \
-  "$root/build/host/src/app/pelbrook" "$root/build/host/bench/cloud/store_bench" "${ROUNDS:-5}" save
+  "$("$root/scripts/make-run-bundle")" "$root/build/host/bench/cloud/store_bench" "${ROUNDS:-5}" save
