@@ -77,7 +77,8 @@ describe("HistoryPage", () => {
     fireEvent.click(screen.getByRole("button", { name: "Show the last 20" }));
     expect(document.querySelectorAll(".history-row")).toHaveLength(120);
     expect(screen.queryByRole("button", { name: /^Show / })).toBeNull();
-  });
+    // 120 full rows in jsdom take a few seconds alone and several times that on a loaded machine.
+  }, 60_000);
 
   it("a search without matches under Failed explains the filter; clearing it returns the bucket on page 1", async () => {
     await show([run(1, { result_code: "FAILED" }), run(2, { result_code: "APPLIED" }), run(3, {})]);
