@@ -5,11 +5,11 @@ import { Harness } from "./helpers/harness";
 describe("flood", () => {
   it("sends every event in order under the request id, then answers", async () => {
     const worker = new Harness();
-    const id = worker.send("flood", { count: 25_000 });
+    const id = worker.send("flood", { count: 10_001 }); // across one pause of the event loop
     const reply = await worker.reply(id);
-    assert.deepEqual(reply.result, { count: 25_000 });
+    assert.deepEqual(reply.result, { count: 10_001 });
     const events = worker.events(id);
-    assert.equal(events.length, 25_000);
+    assert.equal(events.length, 10_001);
     events.forEach((event, seq) => assert.deepEqual([event.event, event.data], ["flood", { seq }]));
     assert.ok(worker.frames.indexOf(reply) > worker.frames.indexOf(events.at(-1)!));
   });
