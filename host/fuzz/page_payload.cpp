@@ -1,7 +1,7 @@
 // The page-payload decoder, cross-checked against the JSON library's own
 // parse: the same value (byte strings read back as their arrays), or null.
-#include "fuzz_check.hpp"
 #include "ipc/page_payload.hpp"
+#include "fuzz_check.hpp"
 
 using namespace pelbrook;
 

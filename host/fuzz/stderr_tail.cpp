@@ -1,8 +1,8 @@
 // Worker stderr lines: the tail, the fatal-line guess, and the form in which a
 // line leaves the host (no control characters, valid UTF-8, bounded).
+#include "bridge/stderr_tail.hpp"
 #include "bridge/line_reader.hpp"
 #include "bridge/log_text.hpp"
-#include "bridge/stderr_tail.hpp"
 #include "bridge/unicode_text.hpp"
 #include "fuzz_check.hpp"
 

@@ -1,7 +1,7 @@
 // Update manifests and the order of versions: no crash, and an order that is
 // consistent both ways.
-#include "app/plugins/updater/semver_order.hpp"
 #include "app/plugins/updater/update_manifest.hpp"
+#include "app/plugins/updater/semver_order.hpp"
 #include "fuzz_check.hpp"
 
 using namespace pelbrook;
