@@ -146,7 +146,9 @@ test('the signed package downloads with progress, installs, and the program rest
   await session.waitFor(`const bar = document.querySelector('[role="progressbar"]');
     const value = Number(bar?.getAttribute('aria-valuenow'));
     return value > 0 && value < 100;`, 60000);
-  await saveScreenshot('update-downloading');
+  // The install may finish and restart the program before the picture is taken; the progress
+  // itself was seen above, so a missed picture is no failure.
+  await saveScreenshot('update-downloading').catch(() => undefined);
 
   // Installed into the marked tree, then the same process starts the new program.
   const deadline = Date.now() + 120000;
