@@ -5,7 +5,7 @@ import { useMemo, useState } from "react";
 import { AnimatePresence, motion } from "framer-motion";
 import { useCustomAtsSites } from "../board/atsCustomSites";
 import { Button, Textarea, useToast } from "../shell/kit";
-import { splitPastedUrls } from "./pastedUrls";
+import { splitPastedUrls } from "../profile/pastedLinks";
 
 export interface PasteBoxProps {
   open: boolean;

@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import { cleanPastedUrl, splitPastedUrls } from "./pastedUrls";
+import { cleanPastedUrl, splitPastedUrls } from "./pastedLinks";
 
 const GH = "https://boards.greenhouse.io/acme/jobs/4012345";
 
