@@ -10,8 +10,9 @@ export interface StartButtonsProps {
 }
 
 export function StartButtons({ count, disabled, onStartNext, onApplyAll }: StartButtonsProps) {
+  // One group, so a narrow row wraps the pair together rather than leaving one button alone.
   return (
-    <>
+    <span className="start-buttons">
       <Button size="sm" iconLeft={<Play size={13} />} disabled={disabled} onClick={onStartNext}>
         Start the next one
       </Button>
@@ -24,6 +25,6 @@ export function StartButtons({ count, disabled, onStartNext, onApplyAll }: Start
       >
         Apply to all {count}
       </Button>
-    </>
+    </span>
   );
 }
