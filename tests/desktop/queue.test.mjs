@@ -90,10 +90,24 @@ const clickButton = (label) =>
     [label],
   );
 
+// Right after a start the frame can still be settling its first route, which may take the
+// page back to the board after an early tab click: click again until the queue page stands.
 async function openQueue() {
   await session.waitFor('return !!document.querySelector(".shell-bar")', 30000);
-  await session.execute('[...document.querySelectorAll(".tab-nav")].find((t) => t.textContent === "Applying to").click()');
-  await session.waitFor('return location.pathname === "/queue" && !!document.querySelector(".page-hero-title")');
+  await until(
+    async () => {
+      const there = await session.execute('return location.pathname === "/queue" && !!document.querySelector(".page-hero-title")');
+      if (!there) {
+        await session.execute('[...document.querySelectorAll(".tab-nav")].find((t) => t.textContent === "Applying to")?.click()');
+      }
+      return there;
+    },
+    60_000,
+    'the queue page',
+  ).catch(async (error) => {
+    const seen = await session.execute('return [location.pathname, document.querySelector("main, .app-shell")?.textContent?.slice(0, 300)]');
+    throw new Error(`${error.message}; the page showed ${JSON.stringify(seen)}`);
+  });
 }
 
 before(async () => {
