@@ -7,11 +7,11 @@ export default defineConfig({
     environment: "node",
     include: ["tests/browser/**/*.spec.ts"],
     // One spec file at a time: they share one local backend (and its demo accounts' state), and
-    // several browsers at once make a loaded machine miss the specs' short waits.
+    // several browsers at once make a loaded machine miss the tests' short waits.
     fileParallelism: false,
     testTimeout: 60_000,
     hookTimeout: 60_000,
-    // The spec files run side by side against one backend: on a loaded machine a sign-in can
+    // The browser test files share one backend: on a loaded machine a sign-in can
     // take longer than the one second expect.poll waits by default.
     expect: { poll: { timeout: 10_000 } },
   },

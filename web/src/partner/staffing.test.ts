@@ -49,7 +49,7 @@ describe("parseStaffingConnection", () => {
   });
 
   it("accepts an origin the build lists, exactly", () => {
-    const local = "http://127.0.0.1:54350";
+    const local = "http://127.0.0.1:4010";
     expect(parseStaffingConnection(row({ supabase_url: local }), [local])?.url).toBe(local);
     expect(parseStaffingConnection(row({ supabase_url: `${local}/` }), [local])).toBeNull();
     expect(parseStaffingConnection(row({ supabase_url: local }), [])).toBeNull();

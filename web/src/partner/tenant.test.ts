@@ -62,7 +62,7 @@ describe("connector configuration", () => {
   const key = "sb_publishable_testkit_partner_anon_key_000000";
   it.each([
     ["hosted address and key", "https://abcdefghij0123456789.supabase.co", key, true],
-    ["local stand-in", "http://127.0.0.1:54350", key, true],
+    ["local stand-in", "http://127.0.0.1:4010", key, true],
     ["key without address", "", key, false],
     ["address without key", "https://abcdefghij0123456789.supabase.co", "", false],
     ["plain http elsewhere", "http://partner.example.com", key, false],

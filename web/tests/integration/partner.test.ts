@@ -1,4 +1,5 @@
 // The partner reads and connector sign-ins against the local backend and the partner platform.
+import { createServer, type AddressInfo } from "node:net";
 import { describe, expect, it } from "vitest";
 import {
   connectorFailureText,
@@ -63,7 +64,7 @@ describe.runIf(available)("a staffing platform", () => {
 
   it("that cannot be reached says so in words", async () => {
     const gone = createBackendClient(
-      "http://127.0.0.1:59999",
+      `http://127.0.0.1:${await closedPort()}`,
       "sb_publishable_nobody_home_00000000000",
       memoryStorage(),
     );
@@ -73,3 +74,15 @@ describe.runIf(available)("a staffing platform", () => {
     );
   });
 });
+
+/** A port that was free a moment ago and has nothing listening on it now. */
+function closedPort(): Promise<number> {
+  return new Promise((resolve, reject) => {
+    const server = createServer();
+    server.once("error", reject);
+    server.listen(0, "127.0.0.1", () => {
+      const { port } = server.address() as AddressInfo;
+      server.close(() => resolve(port));
+    });
+  });
+}

@@ -12,7 +12,7 @@ describe("cloudOrigin", () => {
     ["  https://cloud.example.com/ ", "https://cloud.example.com"],
     ["https://cloud.example.com:8443/", "https://cloud.example.com:8443"],
     ["http://localhost", "http://localhost"],
-    ["http://127.0.0.1:54340/", "http://127.0.0.1:54340"],
+    ["http://127.0.0.1:4020/", "http://127.0.0.1:4020"],
   ])("accepts %s", (endpoint, origin) => {
     expect(cloudOrigin(endpoint)).toBe(origin);
   });
