@@ -65,6 +65,15 @@ class TarTools : public ::testing::TestWithParam<Tool> {
     return read_tar(archive_);
   }
 
+  // Reads x.tar and unpacks it into "out".
+  void unpack_archive() {
+    auto entries = read_archive();
+    ASSERT_TRUE(entries) << entries.error();
+    fs::create_directories(root_ / "out");
+    auto unpacked = unpack_tree(*entries, root_ / "out");
+    ASSERT_TRUE(unpacked) << unpacked.error();
+  }
+
   std::string archive_;
 
   TempFolder root_;
@@ -83,12 +92,8 @@ std::int64_t mtime_at(const fs::path& path) {
 }
 
 TEST_P(TarTools, ModesAndTimesAreKeptAsTarKeepsThem) {
-  run_in(tree(), GetParam().create);
-  auto entries = read_archive();
-  ASSERT_TRUE(entries) << entries.error();
-  fs::create_directories(root_ / "out");
-  auto unpacked = unpack_tree(*entries, root_ / "out");
-  ASSERT_TRUE(unpacked) << unpacked.error();
+  ASSERT_NO_FATAL_FAILURE(run_in(tree(), GetParam().create));
+  ASSERT_NO_FATAL_FAILURE(unpack_archive());
 
   const mode_t mask = ::umask(0);
   ::umask(mask);
@@ -105,12 +110,8 @@ TEST_P(TarTools, ModesAndTimesAreKeptAsTarKeepsThem) {
 
 TEST_P(TarTools, AHardLinkIsUnpackedAsACopyOfTheFileItNames) {
   ASSERT_EQ(::link((tree() / "pelbrook").c_str(), (tree() / "lib/pelbrook-again").c_str()), 0);
-  run_in(tree(), GetParam().create);
-  auto entries = read_archive();
-  ASSERT_TRUE(entries) << entries.error();
-  fs::create_directories(root_ / "out");
-  auto unpacked = unpack_tree(*entries, root_ / "out");
-  ASSERT_TRUE(unpacked) << unpacked.error();
+  ASSERT_NO_FATAL_FAILURE(run_in(tree(), GetParam().create));
+  ASSERT_NO_FATAL_FAILURE(unpack_archive());
   for (const char* name : {"pelbrook", "lib/pelbrook-again"}) {
     EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(root_ / "out" / name))) << name;
     EXPECT_EQ(root_.read(fs::path("out") / name), "#!/bin/sh\n") << name;
@@ -127,22 +128,18 @@ TEST_P(TarTools, OfAppendedEntriesTheLastOfEachNameWins) {
   EXPECT_EQ(read_names(root_.read("x.tar"))["VERSION"], "0.7.8\n");
   auto entries = read_archive();
   ASSERT_TRUE(entries);
-  EXPECT_EQ(std::count_if(entries->begin(), entries->end(), [](const TarEntry& e) { return e.path == "VERSION"; }),
-            1);
-  fs::create_directories(root_ / "out");
-  auto unpacked = unpack_tree(*entries, root_ / "out");
-  ASSERT_TRUE(unpacked) << unpacked.error();
+  EXPECT_EQ(std::count_if(entries->begin(), entries->end(), [](const TarEntry& e) { return e.path == "VERSION"; }), 1);
+  ASSERT_NO_FATAL_FAILURE(unpack_archive());
   EXPECT_EQ(root_.read("out/VERSION"), "0.7.8\n");
 }
 
-INSTANTIATE_TEST_SUITE_P(Tools, TarTools, ::testing::ValuesIn(kTools),
-                         [](const ::testing::TestParamInfo<Tool>& info) {
-                           std::string name;
-                           for (const char* c = info.param.name; *c; ++c) {
-                             if (std::isalnum(static_cast<unsigned char>(*c))) name += *c;
-                           }
-                           return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Tools, TarTools, ::testing::ValuesIn(kTools), [](const ::testing::TestParamInfo<Tool>& info) {
+  std::string name;
+  for (const char* c = info.param.name; *c; ++c) {
+    if (std::isalnum(static_cast<unsigned char>(*c))) name += *c;
+  }
+  return name;
+});
 
 TEST(TarGnuFormat, TimesAtTheNamePrefixPlaceAreNotReadAsAPrefix) {
   TempFolder root;
@@ -153,9 +150,9 @@ TEST(TarGnuFormat, TimesAtTheNamePrefixPlaceAreNotReadAsAPrefix) {
   // name prefix, and lists folders as 'D' entries.
   run_in(root / "tree", "tar --format=gnu --listed-incremental=../snar -cf ../x.tar ./VERSION ./pelbrook ./lib");
   auto names = read_names(root.read("x.tar"));
-  EXPECT_THAT(names, ::testing::ElementsAre(::testing::Pair("VERSION", "0.7.7\n"), ::testing::Pair("lib", ""),
-                                            ::testing::Pair("lib/a.txt", "a"),
-                                            ::testing::Pair("pelbrook", "#!/bin/sh\n")));
+  EXPECT_THAT(names,
+              ::testing::ElementsAre(::testing::Pair("VERSION", "0.7.7\n"), ::testing::Pair("lib", ""),
+                                     ::testing::Pair("lib/a.txt", "a"), ::testing::Pair("pelbrook", "#!/bin/sh\n")));
 }
 
 TEST(TarGnuFormat, APosixNameTooLongForTheHeaderStillUsesThePrefix) {
