@@ -38,6 +38,8 @@ struct Tool {
   std::string append;  // the same for appending one file
 };
 
+void PrintTo(const Tool& tool, std::ostream* out) { *out << tool.name; }
+
 const Tool kTools[] = {
     {"GNU tar", "tar --format=gnu -cf ../x.tar .", "tar --format=gnu -rf ../x.tar"},
     {"GNU tar, POSIX", "tar --format=posix -cf ../x.tar .", "tar --format=posix -rf ../x.tar"},
