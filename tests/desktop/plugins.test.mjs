@@ -107,7 +107,9 @@ test('a second start hands its link to the running program and ends', async () =
     };
   `);
   const laterLink = 'pelbrook://auth/callback?token_hash=later-hash&type=magiclink';
-  const second = spawnSync(programPath, [laterLink], { env: { ...process.env, ...env }, timeout: 30000 });
+  // Started by the desktop: its launch token goes to the running window with the link.
+  const launched = { ...process.env, ...env, DESKTOP_STARTUP_ID: 'pelbrook-test-launch_TIME0' };
+  const second = spawnSync(programPath, [laterLink], { env: launched, timeout: 30000 });
   assert.equal(second.status, 0, second.stderr?.toString());
   await session.waitFor('return window.__deepLinks.length > 0');
   assert.deepEqual(await session.execute('return window.__deepLinks'), [[laterLink]]);
