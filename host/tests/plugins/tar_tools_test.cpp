@@ -57,7 +57,9 @@ class TarTools : public ::testing::TestWithParam<Tool> {
     fs::permissions(tree() / "pelbrook", static_cast<fs::perms>(0755));
     fs::permissions(tree() / "private", static_cast<fs::perms>(0700));
     fs::permissions(tree() / "lib/readonly.txt", static_cast<fs::perms>(0444));
-    run_in(tree(), "touch -h -d @" + std::to_string(kStamp) + " VERSION pelbrook private/token.txt lib/readonly.txt");
+    fs::create_symlink("readonly.txt", tree() / "lib/current");
+    run_in(tree(), "touch -h -d @" + std::to_string(kStamp) +
+                       " VERSION pelbrook private/token.txt lib/readonly.txt lib/current");
     run_in(tree(), "touch -d @" + std::to_string(kStamp + 60) + " private lib");
   }
   fs::path tree() const { return root_ / "tree"; }
@@ -103,7 +105,8 @@ TEST_P(TarTools, ModesAndTimesAreKeptAsTarKeepsThem) {
   EXPECT_EQ(mode_at(root_ / "out/private"), 0700 & ~mask);  // never world-readable
   EXPECT_EQ(mode_at(root_ / "out/lib/readonly.txt"), 0444 & ~mask);
   EXPECT_EQ(root_.read("out/private/token.txt"), "secret");
-  for (const char* file : {"VERSION", "pelbrook", "private/token.txt", "lib/readonly.txt"}) {
+  EXPECT_EQ(fs::read_symlink(root_ / "out/lib/current"), "readonly.txt");
+  for (const char* file : {"VERSION", "pelbrook", "private/token.txt", "lib/readonly.txt", "lib/current"}) {
     EXPECT_EQ(mtime_at(root_ / "out" / file), kStamp) << file;
   }
   EXPECT_EQ(mtime_at(root_ / "out/private"), kStamp + 60);

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstdlib>
 #include <string_view>
@@ -63,11 +64,12 @@ mode_t current_umask() {
 // The entry's permission bits as tar -x gives them to a user: under the mask.
 mode_t mode_of(const TarEntry& entry) { return static_cast<mode_t>(entry.mode & 0777) & ~current_umask(); }
 
-bool set_time(int fd, const TarEntry& entry) {
-  if (!entry.has_mtime) return true;
-  const timespec times[2] = {{0, UTIME_OMIT}, {static_cast<time_t>(entry.mtime_seconds), entry.mtime_nanoseconds}};
-  return ::futimens(fd, times) == 0;
+// Access time as it falls, modification time from the archive.
+std::array<timespec, 2> times_of(const TarEntry& entry) {
+  return {timespec{0, UTIME_OMIT}, timespec{static_cast<time_t>(entry.mtime_seconds), entry.mtime_nanoseconds}};
 }
+
+bool set_time(int fd, const TarEntry& entry) { return !entry.has_mtime || ::futimens(fd, times_of(entry).data()) == 0; }
 
 std::expected<void, std::string> write_file(int folder, const std::string& name, const TarEntry& entry) {
   UniqueFd file(::openat(folder, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
@@ -102,9 +104,10 @@ std::expected<void, std::string> write_entry(int root, const TarEntry& entry) {
       return write_file(folder->get(), leaf, entry);
     case TarEntry::Kind::symlink: {
       if (::symlinkat(entry.link_target.c_str(), folder->get(), leaf.c_str()) != 0) return failure(entry.path, errno);
-      if (!entry.has_mtime) return {};
-      const timespec times[2] = {{0, UTIME_OMIT}, {static_cast<time_t>(entry.mtime_seconds), entry.mtime_nanoseconds}};
-      if (::utimensat(folder->get(), leaf.c_str(), times, AT_SYMLINK_NOFOLLOW) != 0) return failure(entry.path, errno);
+      if (entry.has_mtime &&
+          ::utimensat(folder->get(), leaf.c_str(), times_of(entry).data(), AT_SYMLINK_NOFOLLOW) != 0) {
+        return failure(entry.path, errno);
+      }
       return {};
     }
   }
