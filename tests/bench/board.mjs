@@ -157,7 +157,11 @@ async function reads(remote) {
 }
 
 const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
-const results = { signIn: [], signInReads: [], filter: [], filterReads: [], scroll: [] };
+const results = { signIn: [], signInReads: [], filter: [], filterReads: [], scroll: [], styled: {} };
+// Styles to scroll the board with besides its own: BOARD_SCROLL_STYLES='{"name":"css",…}'.
+const scrollStyles = JSON.parse(
+  process.env.BOARD_SCROLL_STYLES ?? '{"the former blurred card shadow":".job-card { box-shadow: 0 1px 2px rgba(0, 19, 46, 0.05) }"}',
+);
 
 try {
   await session.waitFor('return !!document.querySelector("#signin-email")', 60000);
@@ -192,10 +196,19 @@ try {
       const check = () => { const n = document.querySelectorAll(".job-grid .job-card").length;
         if (n === last) done(n); else { last = n; setTimeout(check, 300); } };
       check();`);
-    console.error('[bench board] scrolling with the wheel');
-    const scrolled = await scrollWithWheel();
-    if (!scrolled.atEnd) throw new Error('the wheel did not reach the end of the board');
-    results.scroll.push(scrolled);
+    // The board as built, and beside it the same board with a style added (by default the
+    // former blurred card shadow), alternating which scrolls first.
+    const passes = [[null, ''], ...Object.entries(scrollStyles)];
+    if (run % 2 === 1) passes.reverse();
+    for (const [name, css] of passes) {
+      console.error(`[bench board] scrolling with the wheel${name ? `: ${name}` : ''}`);
+      await session.execute('let s = document.getElementById("bench-style"); if (!s) { s = document.createElement("style"); s.id = "bench-style"; document.head.append(s); } s.textContent = arguments[0];', [css]);
+      const scrolled = await scrollWithWheel();
+      if (!scrolled.atEnd) throw new Error('the wheel did not reach the end of the board');
+      if (name) (results.styled[name] ??= []).push(scrolled);
+      else results.scroll.push(scrolled);
+    }
+    await session.execute('document.getElementById("bench-style")?.remove()');
 
     await session.click('button[aria-label="Sign out"]');
     await session.waitFor('return location.pathname === "/signin" && !!document.querySelector("#signin-email")', 30000);
@@ -214,8 +227,13 @@ const quantile = (values, q) => {
   const sorted = [...values].sort((a, b) => a - b);
   return sorted[Math.min(sorted.length - 1, Math.floor(q * sorted.length))];
 };
-const frame = (pick) => median(results.scroll.map((s) => pick(s.frames))).toFixed(1).padStart(6);
+const frames = (scrolls) => {
+  const figure = (pick) => median(scrolls.map((s) => pick(s.frames))).toFixed(1).padStart(6);
+  return `p50 ${figure((f) => quantile(f, 0.5))} ms   p95 ${figure((f) => quantile(f, 0.95))} ms   max ${figure((f) => Math.max(...f))} ms`;
+};
 console.log(`scroll the whole board with the wheel (${results.scroll[0].frames.length} scrolled frames, ${results.scroll[0].height} px; medians of the runs' figures)`);
-console.log(`  frame time p50 ${frame((f) => quantile(f, 0.5))} ms   p95 ${frame((f) => quantile(f, 0.95))} ms   max ${frame((f) => Math.max(...f))} ms   (goal p95 <= 17 ms, max <= 33 ms)`);
+console.log(`  frame time ${frames(results.scroll)}   (goal p95 <= 17 ms, max <= 33 ms)`);
+for (const [name, scrolls] of Object.entries(results.styled)) console.log(`  with ${name}: ${frames(scrolls)}`);
 console.log(`  baseline: one display frame at 60 Hz   16.7 ms`);
-console.log(JSON.stringify({ ...results, scroll: results.scroll.map((s) => ({ ...s, frames: s.frames.map((f) => Math.round(f * 10) / 10) })) }));
+const rounded = (scrolls) => scrolls.map((s) => ({ ...s, frames: s.frames.map((f) => Math.round(f * 10) / 10) }));
+console.log(JSON.stringify({ ...results, scroll: rounded(results.scroll), styled: Object.fromEntries(Object.entries(results.styled).map(([k, v]) => [k, rounded(v)])) }));
