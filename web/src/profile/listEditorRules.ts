@@ -110,3 +110,18 @@ export const savedSkillGroups = (groups: readonly SkillGroup[]): SkillGroup[] =>
   groups
     .filter((g) => g.items.length > 0)
     .map((g) => ({ label: g.label.trim(), items: [...g.items] }));
+
+/**
+ * What the skills editor writes. Empty groups go out only when the editor opened with skills and
+ * the user removed them: an editor that opened on nothing never writes an empty list over what
+ * the backend may hold.
+ */
+export function skillsSaveFields(
+  groups: readonly SkillGroup[],
+  openedWithSkills: boolean,
+  languages: readonly string[],
+): { skill_groups?: SkillGroup[]; languages_spoken: string[] } {
+  const saved = savedSkillGroups(groups);
+  if (saved.length === 0 && !openedWithSkills) return { languages_spoken: [...languages] };
+  return { skill_groups: saved, languages_spoken: [...languages] };
+}
