@@ -10,7 +10,6 @@ import {
   activeFilterCount,
   LEVEL_OPTIONS,
   PAY_BANDS,
-  pickText,
   POSTED_OPTIONS,
   REMOTE_OPTIONS,
   samePicks,
@@ -171,7 +170,7 @@ export function BoardFilterBar(props: BoardFilterBarProps) {
     filters.locations.length === 0
       ? { label: "Location", more: 0, set: false }
       : {
-          label: `${filters.locationMode === "strict" ? "Strict · " : ""}${pickText(filters.locations[0]!)}`,
+          label: `${filters.locationMode === "strict" ? "Strict · " : ""}${filters.locations[0]!.label}`,
           more: filters.locations.length - 1,
           set: true,
         };

@@ -297,7 +297,7 @@ export function MatchesPage({ hidden }: { hidden: boolean }) {
           )}
         </div>
       </div>
-      {rows.length > 0 && (
+      {(rows.length > 0 || !board.busy) && (
         <p className="field-hint">{queueAllHint(pick, board.passedReadFailed)}</p>
       )}
       {tab !== "passed" && (

@@ -75,6 +75,8 @@ describe("the matches board", () => {
       const page = await signedInBoard(appearance);
       const pill = page.locator(".board-filters .filter-pill").filter({ hasText: "Austin, TX" });
       expect(await pill.count()).toBe(1);
+      // The pill names the pick, not its radius.
+      expect(await pill.textContent()).not.toMatch(/ mi\b/);
       const first = cards(page).first();
       expect(await first.locator(".job-card-tag").allTextContents()).toEqual(
         expect.arrayContaining([expect.stringMatching(/^(In your picked area|Verified remote)$/)]),
@@ -139,6 +141,12 @@ describe("the matches board", () => {
     await page.getByRole("button", { name: "Strict" }).click();
     await page.keyboard.press("Escape");
     await expect.poll(() => page.locator(".board-count").textContent()).toMatch(/^at least/);
+    expect(
+      await page
+        .locator(".board-filters")
+        .getByRole("button", { name: /^Location/ })
+        .textContent(),
+    ).toContain("Strict · Denver, CO");
     await idle(page);
     for (const tags of await cards(page).evaluateAll((all) =>
       all.map((c) => c.textContent ?? ""),
