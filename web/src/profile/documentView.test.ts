@@ -10,6 +10,7 @@ import {
 } from "./documentView";
 import { withoutParam } from "./profileRoute";
 import { defaultAfterUpload } from "./resumeDefault";
+import { pastelFor } from "../board/pastel";
 import { computeReadiness, readinessInput } from "./readiness";
 
 const doc = (id: string, overrides: Partial<CandidateDocument> = {}): CandidateDocument => ({
@@ -72,7 +73,7 @@ describe("the document list", () => {
       { label: "Default", tone: "default" },
     ]);
     expect(documentBadges(docs[3]!)).toEqual([
-      { label: "Generated", tone: "pastel", company: "Acme" },
+      { label: "Generated", tone: "pastel", company: "Acme", pastel: pastelFor("Acme") },
     ]);
     expect(documentSubtitle(docs[3]!)).toBe("Written for Analyst at Acme");
     expect(documentSubtitle(docs[4]!)).toBe("https://x.example");
