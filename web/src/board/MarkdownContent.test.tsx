@@ -28,7 +28,9 @@ it("renders Markdown, raw HTML only as text, and opens web and mail links outsid
   expect(container.querySelector("h2")?.textContent).toBe("About");
   expect(container.querySelector("table")).not.toBeNull();
   expect(container.querySelector("img, script")).toBeNull();
-  expect(container.querySelector(".markdown-content :is(div, b, span:not(.markdown-link-inert))")).toBeNull();
+  expect(
+    container.querySelector(".markdown-content :is(div, b, span:not(.markdown-link-inert))"),
+  ).toBeNull();
   // What raw HTML says is still there to read, as text.
   expect(container.textContent).toContain('<img src=x onerror="window.pwned=1">');
   expect(container.textContent).toContain("<div>Benefits: <b>401(k)</b> match</div>");

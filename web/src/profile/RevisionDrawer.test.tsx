@@ -2,22 +2,11 @@ import { fireEvent, render, renderHook, screen } from "@testing-library/react";
 import { expect, it } from "vitest";
 import { ToastProvider } from "../shell/kit";
 import { RevisionDrawer } from "./RevisionDrawer";
-import type { ProfileRevision } from "./revisionStore";
+import { revisionOf } from "./testing/revisions";
 import { useRevisions } from "./useRevisions";
 
-const rev = (revisionNo: number, snapshot: Record<string, unknown>): ProfileRevision => ({
-  id: `r${revisionNo}`,
-  revisionNo,
-  snapshot,
-  changedFields: revisionNo === 1 ? [] : ["phone"],
-  actorEmail: "me@x.co",
-  actorKind: "user",
-  source: "desktop",
-  restoredFrom: null,
-  note: null,
-  createdAt: new Date().toISOString(),
-  updatedAt: null,
-});
+const rev = (revisionNo: number, snapshot: Record<string, unknown>) =>
+  revisionOf(revisionNo, snapshot, revisionNo === 1 ? [] : ["phone"]);
 
 const drawer = (props: Partial<Parameters<typeof RevisionDrawer>[0]>) => (
   <ToastProvider>

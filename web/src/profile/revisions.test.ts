@@ -2,13 +2,9 @@ import { describe, expect, it, vi } from "vitest";
 import { lastEdits, editedNote } from "./editedNotes";
 import { describeChange, diffSnapshots } from "./revisionDiff";
 import { restorableSections, restoreFooterNote, revisionDiffs } from "./revisionPlan";
-import {
-  NOTHING_RESTORABLE,
-  restoreRevision,
-  revisionActor,
-  type ProfileRevision,
-} from "./revisionStore";
+import { NOTHING_RESTORABLE, restoreRevision, revisionActor } from "./revisionStore";
 import { dayGroups, revisionTitle } from "./revisionView";
+import { revisionOf } from "./testing/revisions";
 
 const role = (id: string, extra: Record<string, unknown> = {}) => ({
   id,
@@ -18,25 +14,7 @@ const role = (id: string, extra: Record<string, unknown> = {}) => ({
   ...extra,
 });
 
-const rev = (
-  revisionNo: number,
-  snapshot: Record<string, unknown>,
-  changedFields: string[],
-  extra: Partial<ProfileRevision> = {},
-): ProfileRevision => ({
-  id: `r${revisionNo}`,
-  revisionNo,
-  snapshot,
-  changedFields,
-  actorEmail: "me@x.co",
-  actorKind: "user",
-  source: "desktop",
-  restoredFrom: null,
-  note: null,
-  createdAt: new Date().toISOString(),
-  updatedAt: null,
-  ...extra,
-});
+const rev = revisionOf;
 
 const summaryOf = (
   before: Record<string, unknown>,
