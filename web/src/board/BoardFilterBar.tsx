@@ -38,6 +38,8 @@ export interface BoardFilterBarProps {
   onChange: (filters: BoardFilters) => void;
   onClear: () => void;
   total: number | null;
+  /** Cards the board shows of that total. */
+  shown: number;
   scope: CandidateScope | null;
   fences: BoardFences;
   home: LocationPick | null;
@@ -376,7 +378,7 @@ export function BoardFilterBar(props: BoardFilterBarProps) {
               {strict ? "at least " : ""}
               <strong className="tabular">{props.total.toLocaleString()}</strong>
               {active > 0 ? (props.total === 1 ? " match" : " matches") : " live"}
-              {" · top 200 shown"}
+              {props.shown < props.total && props.shown > 0 ? ` · top ${props.shown} shown` : ""}
             </>
           )}
         </span>

@@ -83,7 +83,7 @@ describe("the matches board", () => {
       );
       await expect
         .poll(() => page.locator(".board-count").textContent())
-        .toMatch(/matches · top 200 shown/);
+        .toMatch(/\d matches( · top \d+ shown)?$/);
       await page.evaluate(() => document.fonts.ready);
       await settled(page);
       // A page taller than the window must not squeeze the tab row out of sight.
@@ -171,15 +171,13 @@ describe("the matches board", () => {
     const all = page.getByRole("button", { name: /^Queue all \d+$/ });
     await expect.poll(() => all.isEnabled()).toBe(true);
     const n = Number((await all.textContent())!.replace(/\D/g, ""));
-    await all.click();
-    await expect
-      .poll(() =>
-        page
-          .locator(".toast")
-          .filter({ hasText: `Queued ${n}` })
-          .count(),
-      )
-      .toBe(1);
+    // A double press queues once and says so once.
+    await all.dblclick();
+    const queuedToasts = page.locator(".toast").filter({ hasText: /Queued \d+/ });
+    await expect.poll(() => queuedToasts.filter({ hasText: `Queued ${n}` }).count()).toBe(1);
+    await settled(page);
+    await page.waitForTimeout(300);
+    expect(await queuedToasts.count()).toBe(1);
     const saved = await fakeSavedSettings(page);
     const queued = Object.entries(saved).find(([key]) => key.startsWith("apply_queue_v3:"))?.[1];
     expect((queued as { entries: unknown[] }).entries).toHaveLength(n + 1);
