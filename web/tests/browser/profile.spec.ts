@@ -36,6 +36,13 @@ describe("the profile page", () => {
   it("a candidate edits a section, sees the revision and restores it", async () => {
     const page = await profileOf(CANDIDATE);
     await expect.poll(() => page.locator(".completeness-pill").textContent()).toMatch(/% ready/);
+    // Only the frame scrolls: nothing on the page reaches below the window.
+    expect(
+      await page.evaluate(() => {
+        const root = document.scrollingElement!;
+        return root.scrollHeight - root.clientHeight;
+      }),
+    ).toBe(0);
 
     const phoneBefore = await page
       .locator(".profile-identity-row .text-muted")
