@@ -309,6 +309,38 @@ describe("a batch", () => {
     expect(await t.queueUrls()).toEqual([]);
   });
 
+  it("says a batch finished only once every run of it is recorded, whatever the timing", async () => {
+    for (let jitter = 0; jitter <= 200; jitter += 10) {
+      const t = setup({}, [url(`one-${jitter}`), url(`two-${jitter}`)]);
+      // Slow journal writes and a candidate check that takes a while, as on a real disk and
+      // with the backend's reads.
+      const set = t.store.set.bind(t.store);
+      t.store.set = async (key, value) => {
+        if (key === LANE_JOURNAL_KEY) await new Promise((resolve) => setTimeout(resolve, 15));
+        return set(key, value);
+      };
+      t.deps.candidateGate = async (id) => {
+        await new Promise((resolve) => setTimeout(resolve, 20));
+        return { ok: true, candidate: id };
+      };
+      t.deps.jitterMs = () => jitter;
+      const recordedAtFinish: number[] = [];
+      t.runner.onLaneNotice((notice) => {
+        if (notice.type === "batch-finished")
+          recordedAtFinish.push(t.runner.getState().batch?.done.length ?? -1);
+      });
+      t.runner.setLaneCount(2);
+      const started = t.runner.startBatch(t.deps, "c1");
+      await t.settle(2_000);
+      await started;
+      expect({ jitter, recordedAtFinish, sent: t.sent.length }).toEqual({
+        jitter,
+        recordedAtFinish: [2],
+        sent: 2,
+      });
+    }
+  });
+
   it("ends a lane whose worker reply was dropped with the host's message, and goes on", async () => {
     const dropped = "worker reply of 70 MiB was too long and was dropped";
     const t = setup({}, [url("big"), url("next")]);

@@ -156,6 +156,9 @@ export function createLaneRunner(env: LaneRunnerEnv) {
   // Entries a step has taken from the queue and neither started nor put back yet: while one is
   // held, the batch is not over even when the queue looks empty and no lane is busy.
   let holding = 0;
+  // Lane runs whose result is not recorded yet: a lane frees its slot before its result reaches
+  // the batch, and the batch is not over until it has.
+  let unrecorded = 0;
   const retryCounts = new Map<string, number>();
   const deferrals = new Map<string, number>();
   const notBefore = new Map<string, number>();
@@ -190,7 +193,7 @@ export function createLaneRunner(env: LaneRunnerEnv) {
   }
 
   const isBusy = () => state.lanes.some((lane) => lane !== null);
-  const settled = () => !isBusy() && holding === 0;
+  const settled = () => !isBusy() && holding === 0 && unrecorded === 0;
   const occupied = () => state.lanes.filter((lane) => lane !== null).length;
   const setLane = (slot: number, update: (lane: LaneState) => LaneState) => {
     const lane = state.lanes[slot];
@@ -474,11 +477,14 @@ export function createLaneRunner(env: LaneRunnerEnv) {
       deps,
       batchRun: true,
     };
-    void runLane(job).then((result) => {
-      recordBatchRun(entry, result);
-      publish();
-      schedulePump(deps, 0);
-    });
+    unrecorded += 1;
+    void runLane(job)
+      .then((result) => recordBatchRun(entry, result))
+      .finally(() => {
+        unrecorded -= 1;
+        publish();
+        schedulePump(deps, 0);
+      });
     if (state.lanes.includes(null)) schedulePump(deps, (deps.jitterMs ?? defaultJitter)());
   }
 
@@ -883,30 +889,36 @@ export function createLaneRunner(env: LaneRunnerEnv) {
       });
     }
     if (tenantBusy(taken.entry) || state.lanes[0] !== null) return putBackTaken(deps, taken);
-    const run = await runLane({
-      slot: 0,
-      taken,
-      candidate: second.candidate,
-      expectedRecruiterId: null,
-      deps,
-      batchRun: false,
-    });
-    if (run.profileBlocked) {
-      await unshiftOf(deps)(taken.entry);
-      notify({ type: "stop", stop: "profile-blocked-during-run", title: "Run stopped" });
-    } else if (run.accountStop) {
-      notify({
-        type: "stop",
-        stop: run.accountStop,
-        title: "Run stopped",
-        ...(run.notRequeued ? { notRequeued: true } : {}),
+    unrecorded += 1;
+    try {
+      const run = await runLane({
+        slot: 0,
+        taken,
+        candidate: second.candidate,
+        expectedRecruiterId: null,
+        deps,
+        batchRun: false,
       });
-    } else if (run.ok && run.result) {
-      notify({
-        type: "single-done",
-        result: run.result,
-        ...(run.skipReason ? { skipReason: run.skipReason } : {}),
-      });
+      if (run.profileBlocked) {
+        await unshiftOf(deps)(taken.entry);
+        notify({ type: "stop", stop: "profile-blocked-during-run", title: "Run stopped" });
+      } else if (run.accountStop) {
+        notify({
+          type: "stop",
+          stop: run.accountStop,
+          title: "Run stopped",
+          ...(run.notRequeued ? { notRequeued: true } : {}),
+        });
+      } else if (run.ok && run.result) {
+        notify({
+          type: "single-done",
+          result: run.result,
+          ...(run.skipReason ? { skipReason: run.skipReason } : {}),
+        });
+      }
+    } finally {
+      unrecorded -= 1;
+      publish();
     }
   }
 
