@@ -425,7 +425,12 @@ export function QueuePage() {
       />
 
       {(onCloud || needAuth || cloud.pending) && (
-        <CloudStatusLine cloud={cloud} dryRun={dryRunPref.current} localBusy={localBusy} />
+        <CloudStatusLine
+          cloud={cloud}
+          dryRun={dryRunPref.current}
+          localBusy={localBusy}
+          lanes={cloudSettings.cloudLanes}
+        />
       )}
 
       <PasteBox
