@@ -16,7 +16,6 @@ import {
   showMoreLabel,
   useToast,
 } from "../../shell/kit";
-import { useAccountContext } from "../../partner/AccountContext";
 import { useCostVisibility } from "../../partner/costVisibility";
 import { timeAgo } from "../../board/timeAgo";
 import { appLogDir, openPath } from "../nativeBridge";
@@ -32,12 +31,7 @@ import {
 } from "./historyList";
 import { HistoryHero } from "./HistoryHero";
 import { HistoryRow } from "./HistoryRow";
-import {
-  readHomeStats,
-  setEmployerResponse,
-  type EmployerResponse,
-  type HomeStats,
-} from "./runFacts";
+import { setEmployerResponse, type EmployerResponse } from "./runFacts";
 import { lookUpRemoteDocument, type RemoteDocument } from "./remoteDocuments";
 import { useRunFacts } from "./useRunFacts";
 import { useRunHistory } from "./useRunHistory";
@@ -53,8 +47,6 @@ export function HistoryPage() {
   const history = useRunHistory();
   const { runs, loading, scope } = history;
   const costsVisible = useCostVisibility();
-  const account = useAccountContext();
-  const direct = account?.direct ?? false;
   const toast = useToast();
   const [filter, setFilter] = useState<BucketFilter>("all");
   const [search, setSearch] = useState("");
@@ -64,8 +56,6 @@ export function HistoryPage() {
   const lookups = useRef(new Map<string, number>());
   const [pending, setPending] = useState<Map<string, EmployerResponse>>(() => new Map());
   const [error, setError] = useState<string | null>(null);
-  const [homeStats, setHomeStats] = useState<HomeStats | null>(null);
-  const [manualRefreshes, setManualRefreshes] = useState(0);
 
   useEffect(() => setPage(1), [filter, search, history.loads]);
   useEffect(() => setError(history.error), [history.error]);
@@ -78,18 +68,6 @@ export function HistoryPage() {
   const totals = useMemo(() => historyTotals(runs), [runs]);
   const factsState = useRunFacts(scope, shown);
   const { facts } = factsState;
-
-  useEffect(() => {
-    if (!direct) {
-      setHomeStats(null);
-      return;
-    }
-    let live = true;
-    void readHomeStats(backendClient).then((stats) => live && setHomeStats(stats));
-    return () => {
-      live = false;
-    };
-  }, [direct, manualRefreshes]);
 
   // A finished cloud sync of one of this candidate's runs brings its new files into the list.
   const runsRef = useRef(runs);
@@ -109,7 +87,6 @@ export function HistoryPage() {
             return next;
           });
         }
-        setManualRefreshes((n) => n + 1);
         reload();
       }),
     [scope, reload, forget],
@@ -200,15 +177,13 @@ export function HistoryPage() {
       setError(failure instanceof Error ? failure.message : String(failure));
     }
   }, []);
-  const refresh = () => {
-    setManualRefreshes((n) => n + 1);
-    reload();
-  };
+  const refresh = () => reload();
 
+  // Every figure counts the rows the list below is made of, so the two never disagree.
   const figures = {
-    total: homeStats?.total ?? totals.applications,
-    madeIt: homeStats?.submitted ?? totals.success,
-    week: homeStats?.week ?? totals.week,
+    total: totals.applications,
+    madeIt: totals.success,
+    week: totals.week,
     practice: totals.practice,
     cost: totals.cost,
   };
