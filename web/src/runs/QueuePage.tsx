@@ -48,6 +48,7 @@ import { QueueControls } from "./QueueControls";
 import { QueueList } from "./QueueList";
 import { bookExternalId, queueRunnerDeps } from "./queueRunnerDeps";
 import { RecentRuns } from "./RecentRuns";
+import { batchCostUsd } from "./runCosts";
 import { openRunFolder } from "./runFolderOpener";
 import { StartBatchDialog, type PendingBatch } from "./StartBatchDialog";
 import { useApplyQueue } from "./useApplyQueue";
@@ -233,12 +234,7 @@ export function QueuePage() {
   );
   const working = batchActive || laneActive || cloud.active;
   const batchDone = batch ? batch.done.length + batch.failed.length : 0;
-  const batchCost = batch
-    ? batch.done.reduce((sum, result) => {
-        const cost = result.cost_usd;
-        return sum + (typeof cost === "number" && Number.isFinite(cost) ? cost : 0);
-      }, 0) + activeLanes.reduce((sum, lane) => sum + lane.cost, 0)
-    : 0;
+  const batchCost = batch ? batchCostUsd(batch, activeLanes, runner.recent) : 0;
   const heroFacts = {
     working,
     stopping: batch?.stopping === true,
