@@ -50,6 +50,7 @@ import { bookExternalId, queueRunnerDeps } from "./queueRunnerDeps";
 import { RecentRuns } from "./RecentRuns";
 import { batchCostUsd } from "./runCosts";
 import { openRunFolder } from "./runFolderOpener";
+import { FolderPathDialog } from "./FolderPathDialog";
 import { StartBatchDialog, type PendingBatch } from "./StartBatchDialog";
 import { useApplyQueue } from "./useApplyQueue";
 import { useLaneRunner } from "./useLaneRunner";
@@ -315,7 +316,10 @@ export function QueuePage() {
         cloud.running.find((lane) => lane.clientRunId === openRun) ??
         finished.find((lane) => lane.clientRunId === openRun) ??
         null);
-  const openFolder = (lane: LaneState) => void openRunFolder(lane.runDir, toast);
+  // Without a program to show folders, the folder's path is shown so it can be copied.
+  const [folderPath, setFolderPath] = useState<string | null>(null);
+  const openFolder = (lane: LaneState) =>
+    void openRunFolder(lane.runDir, toast, undefined, setFolderPath);
   const figures = queueHeroFigures(heroFacts);
   const onCloud = cloudSettings.runOn === "cloud";
   const localBusy = batchActive || laneActive;
@@ -572,6 +576,8 @@ export function QueuePage() {
           cloud.cancelAll();
         }}
       />
+
+      <FolderPathDialog path={folderPath} onClose={() => setFolderPath(null)} />
     </div>
   );
 }

@@ -141,4 +141,19 @@ describe("HistoryPage", () => {
       { path: "/data/runs/run-1" },
     ]);
   });
+
+  it("without a program to show folders, says so and shows the run folder's path to copy", async () => {
+    await show([run(1, { result_code: "APPLIED" })]);
+    host.handle("open_path", () => {
+      throw "program not found";
+    });
+    const row = document.querySelector(".history-row") as HTMLElement;
+    fireEvent.click(within(row).getByRole("button", { name: "Open screenshots" }));
+    expect(await screen.findByText("No program to show folders")).toBeTruthy();
+    expect((screen.getByLabelText("Folder") as HTMLInputElement).value).toBe("/data/runs/run-1");
+    fireEvent.click(screen.getByRole("button", { name: "Close" }));
+    fireEvent.click(within(row).getByRole("button", { name: "Open run folder" }));
+    expect(await screen.findByText("No program to show folders")).toBeTruthy();
+    expect(screen.queryByText("Couldn't open")).toBeNull();
+  });
 });

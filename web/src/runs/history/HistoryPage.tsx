@@ -18,7 +18,9 @@ import {
 } from "../../shell/kit";
 import { useCostVisibility } from "../../partner/costVisibility";
 import { timeAgo } from "../../board/timeAgo";
-import { appLogDir, openPath } from "../nativeBridge";
+import { appLogDir, failureText, openPath } from "../nativeBridge";
+import { FolderPathDialog } from "../FolderPathDialog";
+import { isMissingFolderProgram } from "../missingFolderProgram";
 import type { RunSummary } from "../bridgeTypes";
 import { onCloudRunSynced } from "../cloud/syncCloudRun";
 import { RunDocuments } from "../detail/RunDocuments";
@@ -155,20 +157,29 @@ export function HistoryPage() {
     }
   };
 
+  // Without a program to show folders, the folder's path is shown so it can be copied.
+  const [folder, setFolder] = useState<{ path: string; note?: string } | null>(null);
   const openScreenshots = async (run: RunSummary) => {
+    const note = "Screenshots, when the run took any, are in its screenshots folder.";
     try {
       await openPath(`${run.run_dir}/screenshots`);
-    } catch {
+    } catch (first) {
+      if (isMissingFolderProgram(failureText(first))) return setFolder({ path: run.run_dir, note });
       try {
         await openPath(run.run_dir);
         toast.info("No screenshots", "Opened the run folder instead.");
       } catch (failure) {
-        toast.error("Couldn't open", failure instanceof Error ? failure.message : String(failure));
+        if (isMissingFolderProgram(failureText(failure))) setFolder({ path: run.run_dir, note });
+        else toast.error("Couldn't open", failureText(failure));
       }
     }
   };
   const open = (path: string | null) => {
-    if (path) void openPath(path).catch((failure) => toast.error("Couldn't open", String(failure)));
+    if (!path) return;
+    void openPath(path).catch((failure) => {
+      if (isMissingFolderProgram(failureText(failure))) setFolder({ path });
+      else toast.error("Couldn't open", failureText(failure));
+    });
   };
   const openLogs = useCallback(async () => {
     try {
@@ -335,6 +346,11 @@ export function HistoryPage() {
           {showMoreLabel(shownPage.remaining)}
         </Button>
       )}
+      <FolderPathDialog
+        path={folder?.path ?? null}
+        note={folder?.note}
+        onClose={() => setFolder(null)}
+      />
     </div>
   );
 }

@@ -18,7 +18,7 @@ import { useBook } from "../../partner/useBook";
 import { useBookLive } from "../../partner/useBookLive";
 import { useReconciledCandidate } from "../../partner/useReconciledCandidate";
 import { useLegacyQueueNotice } from "../../runs/useLegacyQueueNotice";
-import { useInterruptedLaneRecovery } from "../../runs/useLaneRunner";
+import { useBridgeDownClearing, useInterruptedLaneRecovery } from "../../runs/useLaneRunner";
 import { useUnreadStop } from "../../runs/stopMemory";
 import { forgetAccountState, signOut as endSession } from "../session/accountEnd";
 import { siteAddress } from "../buildSettings";
@@ -78,6 +78,7 @@ export function AppShell({ session }: { session: Session }) {
   const direct = accountKnown && !operator && connector.checked && account.userId === userId;
   const homeFlags = useHomeFlags(direct);
   const worker = useWorkerHealth();
+  useBridgeDownClearing(worker);
   const walkthrough = useWalkthrough(
     userId,
     direct && frame === "direct" && homeFlags.desktop && effective !== null,
