@@ -10,6 +10,7 @@ function deps(endRuns: () => Promise<void>) {
       order.push("runs ended");
     },
     signOutConnectors: async () => void order.push("connectors"),
+    forgetCandidate: async () => void order.push("candidate"),
     signOutBackend: async () => {
       order.push("backend");
       return { error: null };
@@ -23,7 +24,7 @@ describe("signing out", () => {
   it("lets running lanes end and record under the account before its session goes", async () => {
     const { made, order } = deps(() => new Promise((resolve) => setTimeout(resolve, 50)));
     await signOut(made);
-    expect(order).toEqual(["runs ended", "connectors", "backend"]);
+    expect(order).toEqual(["runs ended", "connectors", "candidate", "backend"]);
   });
 
   it("signs out after the wait when a lane does not end, and when a step fails", async () => {
@@ -37,7 +38,7 @@ describe("signing out", () => {
       const done = signOut(made);
       await vi.advanceTimersByTimeAsync(1_000);
       await done;
-      expect(order).toEqual(["backend"]);
+      expect(order).toEqual(["candidate", "backend"]);
     } finally {
       vi.useRealTimers();
       vi.restoreAllMocks();

@@ -3,6 +3,7 @@
 // the page keeps in memory for one account. Nothing of one account shows to the next.
 
 import { clearAppliedCache } from "../../board/appliedSet";
+import { setActiveCandidate } from "../../partner/candidateScope";
 import { signOutConnectors } from "../../partner/connectorSessions";
 import { forgetRunSignatures } from "../../runs/cloud/syncDeviceScopes";
 import { laneRunner } from "../../runs/laneRunner";
@@ -16,6 +17,8 @@ export const LANES_END_WAIT_MS = 20_000;
 export interface AccountEndDeps {
   endRuns(): Promise<void>;
   signOutConnectors(): Promise<void>;
+  /** The operator's chosen candidate is theirs: the next account starts without one. */
+  forgetCandidate(): Promise<void>;
   signOutBackend(): Promise<{ error: unknown }>;
   waitMs: number;
 }
@@ -23,6 +26,7 @@ export interface AccountEndDeps {
 const pageDeps: AccountEndDeps = {
   endRuns: () => laneRunner.endAccount(cancelRun),
   signOutConnectors: () => signOutConnectors(),
+  forgetCandidate: () => setActiveCandidate(null),
   signOutBackend: () => backendClient.auth.signOut({ scope: "local" }),
   waitMs: LANES_END_WAIT_MS,
 };
@@ -48,6 +52,9 @@ export async function signOut(deps: AccountEndDeps = pageDeps): Promise<void> {
   clearTimeout(timer);
   await deps.signOutConnectors().catch((error) => {
     console.warn("[session] connector sign-out failed", error);
+  });
+  await deps.forgetCandidate().catch((error) => {
+    console.warn("[session] could not forget the active candidate", error);
   });
   try {
     const { error } = await deps.signOutBackend();
