@@ -145,8 +145,9 @@ export const pageCallFunction = `
           else rest[key] = value;
         }
       }
-      window.__pelbrookChannel(cmd, JSON.stringify(rest) ?? 'null', members, (ok, text) =>
-        ok ? resolve(JSON.parse(text)) : reject(text));
+      // A value comes as its JSON text's UTF-8 bytes in an ArrayBuffer, an error as its text.
+      window.__pelbrookChannel(cmd, JSON.stringify(rest) ?? 'null', members, (ok, reply) =>
+        ok ? resolve(JSON.parse(new TextDecoder().decode(reply))) : reject(reply));
     });
   }
 `;
