@@ -39,6 +39,8 @@ constexpr char kUnavailable[] = "desktop host unavailable";
 // The page sends a handful of byte members; a list longer than this is not a call of ours.
 constexpr double kMaxMemberEntries = 65536;
 
+ReplyText allocate_reply(std::uint32_t id, bool ok, std::size_t size);
+
 struct PageChannel {
   int fd = -1;
   bool failed = false;
@@ -46,7 +48,7 @@ struct PageChannel {
   guint write_source = 0;
   std::deque<std::string> outgoing;  // whole call frames, the front one partly sent
   std::size_t sent = 0;              // of the front frame
-  ReplyReader replies;
+  ReplyReader replies{allocate_reply};
   std::uint32_t next_id = 1;
   std::map<std::uint32_t, JSCValue*> pending;  // call id -> the page's `done`
 };
@@ -63,19 +65,40 @@ void settle_with_text(JSCValue* done, bool ok, const char* text) {
   g_object_unref(done);
 }
 
-// A resolved reply's text becomes an ArrayBuffer. It is made by the page's
-// own heap (WebKit keeps array buffers in a cage of their own, so one over
-// memory from elsewhere would end the process), and the text copied into it.
+// A resolved reply's text is received straight into a byte array of the
+// page's own heap (WebKit keeps array buffers in a cage of their own, so one
+// over memory from elsewhere would end the process), whose buffer the page is
+// then handed.
+void let_go_of_array(void* array) { g_object_unref(array); }
+
+ReplyText allocate_reply(std::uint32_t id, bool ok, std::size_t size) {
+  PageChannel& channel = page_channel();
+  const auto found = channel.pending.find(id);
+  if (!ok || size == 0 || found == channel.pending.end()) return ReplyText::allocate(size);
+  JSCValue* array = jsc_value_new_typed_array(jsc_value_get_context(found->second), JSC_TYPED_ARRAY_UINT8, size);
+  auto* data = array ? static_cast<char*>(jsc_value_typed_array_get_data(array, nullptr)) : nullptr;
+  if (!data) {
+    if (array) g_object_unref(array);
+    return {};
+  }
+  return {data, size, array, let_go_of_array};
+}
+
 void settle(JSCValue* done, ReplyFrame& reply) {
   if (!reply.ok) {
     const std::string text(reply.text.view());
     settle_with_text(done, false, text.c_str());
     return;
   }
-  JSCContext* context = jsc_value_get_context(done);
-  JSCValue* array = jsc_value_new_typed_array(context, JSC_TYPED_ARRAY_UINT8, reply.text.size());
-  if (reply.text.size() > 0)
-    std::memcpy(jsc_value_typed_array_get_data(array, nullptr), reply.text.data(), reply.text.size());
+  JSCValue* array = nullptr;
+  if (reply.text.let_go() == let_go_of_array) {
+    array = JSC_VALUE(g_object_ref(reply.text.owner()));
+  } else {
+    array = jsc_value_new_typed_array(jsc_value_get_context(done), JSC_TYPED_ARRAY_UINT8, reply.text.size());
+    if (reply.text.size() > 0) {
+      std::memcpy(jsc_value_typed_array_get_data(array, nullptr), reply.text.data(), reply.text.size());
+    }
+  }
   reply.text = {};
   JSCValue* buffer = jsc_value_typed_array_get_buffer(array);
   JSCValue* result = jsc_value_function_call(done, G_TYPE_BOOLEAN, TRUE, JSC_TYPE_VALUE, buffer, G_TYPE_NONE);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 namespace pelbrook::channel {
 namespace {
@@ -11,14 +12,32 @@ constexpr std::size_t kHead = sizeof(std::uint64_t) + sizeof(std::uint32_t) + 1;
 
 }  // namespace
 
-ReplyText ReplyText::allocate(std::size_t size) {
-  ReplyText text;
-  text.data_.reset(static_cast<char*>(std::malloc(std::max<std::size_t>(size, 1))));
-  if (text.data_) text.size_ = size;
-  return text;
+ReplyText& ReplyText::operator=(ReplyText&& other) noexcept {
+  if (this != &other) {
+    reset();
+    data_ = std::exchange(other.data_, nullptr);
+    size_ = std::exchange(other.size_, 0);
+    owner_ = std::exchange(other.owner_, nullptr);
+    let_go_ = std::exchange(other.let_go_, nullptr);
+  }
+  return *this;
 }
 
-ReplyReader::ReplyReader() : staging_(kStaging) {}
+void ReplyText::reset() {
+  if (let_go_ && owner_) let_go_(owner_);
+  data_ = nullptr;
+  size_ = 0;
+  owner_ = nullptr;
+  let_go_ = nullptr;
+}
+
+ReplyText ReplyText::allocate(std::size_t size) {
+  auto* data = static_cast<char*>(std::malloc(std::max<std::size_t>(size, 1)));
+  if (!data) return {};
+  return {data, size, data, [](void* owner) { std::free(owner); }};
+}
+
+ReplyReader::ReplyReader(Allocate allocate) : allocate_(std::move(allocate)), staging_(kStaging) {}
 
 std::span<char> ReplyReader::space() {
   if (in_text_) return {current_.text.data() + filled_, current_.text.size() - filled_};
@@ -50,8 +69,8 @@ bool ReplyReader::take_heads(std::vector<ReplyFrame>& done) {
     if (outcome > 1) return false;
     reply.ok = outcome == 1;
     const auto text_size = static_cast<std::size_t>(length - (kHead - sizeof length));
-    reply.text = ReplyText::allocate(text_size);
-    if (!reply.text.allocated()) return false;
+    reply.text = allocate_ ? allocate_(reply.id, reply.ok, text_size) : ReplyText::allocate(text_size);
+    if (!reply.text.allocated() || reply.text.size() != text_size) return false;
     start_ += kHead;
     const std::size_t here = std::min(text_size, end_ - start_);
     if (here > 0) std::memcpy(reply.text.data(), staging_.data() + start_, here);

@@ -2,12 +2,12 @@
 // Reads the host's replies off the page channel's stream, in the web process.
 // It does no I/O itself: the caller receives into `space()` and reports how
 // much arrived. Small replies share one staging buffer; a reply's text is
-// received into memory of its own, sized once from the frame's head, which
-// the extension hands to the page as an ArrayBuffer without copying it.
+// received into memory of its own, sized once from the frame's head (the
+// extension has it made as the very ArrayBuffer the page is handed).
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <memory>
+#include <functional>
 #include <span>
 #include <string_view>
 #include <vector>
@@ -16,24 +16,36 @@
 
 namespace pelbrook::channel {
 
-// Bytes from malloc, so that their owner can pass them on with `free` as the way to let go.
+// A reply's text: bytes, and what owns them (memory from malloc, or an array
+// of the page's own that the bytes are received into).
 class ReplyText {
  public:
+  using LetGo = void (*)(void* owner);
+
   ReplyText() = default;
-  static ReplyText allocate(std::size_t size);  // empty (no data) when memory runs out
-  bool allocated() const { return data_ != nullptr; }
-  char* data() const { return data_.get(); }
+  ReplyText(char* data, std::size_t size, void* owner, LetGo let_go)
+      : data_(data), size_(size), owner_(owner), let_go_(let_go) {}
+  ReplyText(ReplyText&& other) noexcept { *this = std::move(other); }
+  ReplyText& operator=(ReplyText&& other) noexcept;
+  ~ReplyText() { reset(); }
+
+  // Memory from malloc; nothing allocated (see `allocated`) when it runs out.
+  static ReplyText allocate(std::size_t size);
+
+  bool allocated() const { return owner_ != nullptr; }
+  char* data() const { return data_; }
   std::size_t size() const { return size_; }
-  std::string_view view() const { return {data_.get(), size_}; }
-  // Gives up the bytes; the caller frees them with std::free.
-  char* release() { return data_.release(); }
+  std::string_view view() const { return {data_, size_}; }
+  void* owner() const { return owner_; }
+  LetGo let_go() const { return let_go_; }
 
  private:
-  struct Free {
-    void operator()(char* data) const { std::free(data); }
-  };
-  std::unique_ptr<char, Free> data_;
+  void reset();
+
+  char* data_ = nullptr;
   std::size_t size_ = 0;
+  void* owner_ = nullptr;
+  LetGo let_go_ = nullptr;
 };
 
 struct ReplyFrame {
@@ -44,7 +56,9 @@ struct ReplyFrame {
 
 class ReplyReader {
  public:
-  ReplyReader();
+  // Where each reply's text is received: by default memory from malloc.
+  using Allocate = std::function<ReplyText(std::uint32_t id, bool ok, std::size_t size)>;
+  explicit ReplyReader(Allocate allocate = nullptr);
 
   // Where the next received bytes go; never empty.
   std::span<char> space();
@@ -57,6 +71,7 @@ class ReplyReader {
  private:
   bool take_heads(std::vector<ReplyFrame>& done);
 
+  Allocate allocate_;
   std::vector<char> staging_;
   std::size_t start_ = 0;
   std::size_t end_ = 0;
