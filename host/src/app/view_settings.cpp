@@ -16,7 +16,6 @@ void on_automation_started(WebKitWebContext*, WebKitAutomationSession* session, 
 
 }  // namespace
 
-
 void apply_view_settings(WebKitWebContext* context, WebKitWebView* view) {
   // One page that never navigates: no back-forward or large memory caches.
   webkit_web_context_set_cache_model(context, WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
