@@ -253,8 +253,10 @@ test('thirty confirmed batches of two postings each run both postings', async ()
       'e.setLaneCount(2); return e.runBatch(arguments[0], arguments[1], arguments[2], arguments[3]);',
       [candidate, urls, i * 20, 100],
     ).catch(async (error) => {
-      const seen = await engine('const s = e.state(); return { lanes: s.lanes, batch: s.batch, notices: e.notices.slice(-6), times: e.stepTimes };');
-      throw new Error(`batch ${i + 1}: ${error}; ${JSON.stringify(seen).slice(0, 3000)}`);
+      const seen = await engine(
+        'const s = e.state(); return { lanes: s.lanes.map((l) => l && [l.url, l.status]), batch: s.batch && { active: s.batch.active, done: s.batch.done.length, failed: s.batch.failed }, notices: e.notices.slice(-4) };',
+      );
+      throw new Error(`batch ${i + 1}: ${error}; ${JSON.stringify(seen)}`);
     });
     assert.deepEqual(ended, { done: 2, failed: [], queued: [] }, `batch ${i + 1}`);
   }
