@@ -657,3 +657,44 @@ describe("single runs and restarts", () => {
     expect(t.memory.saved(LANE_JOURNAL_KEY)).toEqual([]);
   });
 });
+
+describe("the end of an account's work", () => {
+  it("cancels running lanes, waits for their records, then forgets the batch, the finished lanes and the crash mark", async () => {
+    const t = setup({ [url("slow")]: ["hang"], [url("crash")]: ["crash", APPLIED] }, [
+      url("crash"),
+      url("ok"),
+      url("slow"),
+      url("later"),
+    ]);
+    await t.runner.startBatch(t.deps, "c1");
+    await t.settle(1_000);
+    expect(t.runner.getState().bridgeDown).toBe(true);
+    await t.runner.startBatch(t.deps, "c1");
+    await t.settle(1_000);
+    expect(t.runner.getState().lanes[0]?.url).toBe(url("slow"));
+    expect(t.runner.getState().recent.length).toBeGreaterThan(0);
+
+    const cancel = vi.fn((id: string) => t.cancel(id));
+    let ended = false;
+    const ending = t.runner.endAccount(cancel).then(() => (ended = true));
+    await t.settle(1_000);
+    await ending;
+    expect(ended).toBe(true);
+    expect(cancel).toHaveBeenCalledOnce();
+    // The cancelled run was recorded for the account that started it before anything was dropped.
+    expect(t.deps.logRun).toHaveBeenCalledWith(
+      expect.objectContaining({ url: url("slow") }),
+      expect.objectContaining({ halted_by: "cancelled" }),
+      "op",
+      expect.anything(),
+      undefined,
+    );
+    const state = t.runner.getState();
+    expect(state).toMatchObject({ batch: null, recent: [], bridgeDown: false });
+    expect(state.lanes.every((lane) => lane === null)).toBe(true);
+    // What was never taken stays in the candidate's queue; no new lane starts afterwards.
+    await t.settle(10_000);
+    expect(await t.queueUrls()).toContain(url("later"));
+    expect(t.sent.map((args) => args.url)).not.toContain(url("later"));
+  });
+});

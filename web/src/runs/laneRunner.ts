@@ -950,6 +950,43 @@ export function createLaneRunner(env: LaneRunnerEnv) {
     publish();
   }
 
+  /**
+   * Ends the signed-in account's work on this page: the batch stops, every running lane is
+   * cancelled, and once each lane has finished (its run recorded for the account that started
+   * it) the batch, the finished lanes and the crash mark are forgotten, so nothing of this
+   * account shows to the next one.
+   */
+  async function endAccount(cancel: (clientRunId: string) => Promise<unknown> | unknown) {
+    const batch = state.batch;
+    if (batch?.active) batch.stopping = true;
+    state.lanes.forEach((lane, slot) => {
+      if (lane) cancelLane(slot, cancel);
+    });
+    await new Promise<void>((resolve) => {
+      const settled = () => {
+        if (isBusy()) return;
+        stateListeners.delete(settled);
+        resolve();
+      };
+      stateListeners.add(settled);
+      settled();
+    });
+    clearTimeout(wakeTimer);
+    clearTimeout(pumpTimer);
+    wakeTimer = pumpTimer = undefined;
+    // A fill step still holding a posting sees its batch gone and puts the posting back.
+    if (state.batch) state.batch.active = false;
+    state.batch = null;
+    state.recent = [];
+    state.bridgeDown = false;
+    retryCounts.clear();
+    deferrals.clear();
+    notBefore.clear();
+    aiOutages = 0;
+    crashNoticeArmed = true;
+    publish();
+  }
+
   function clearBridgeDown() {
     state.bridgeDown = false;
     crashNoticeArmed = true;
@@ -972,6 +1009,7 @@ export function createLaneRunner(env: LaneRunnerEnv) {
     runSingle,
     cancelLane,
     clearBridgeDown,
+    endAccount,
     ensureSubscribed,
     recoverInterrupted,
   };

@@ -78,6 +78,7 @@ describe("the cloud status line", () => {
     error: "",
     capacity: { available_lanes: 3, available_queue_slots: 0 },
     maxLanes: 6,
+    lanes: 5,
     dryRun: false,
     delegatedDryRuns: true,
     delegatedExecution: false,
@@ -92,6 +93,10 @@ describe("the cloud status line", () => {
     [
       { capacity: { available_lanes: 12, available_queue_slots: 4 }, maxLanes: 4 },
       "Cloud connected · 4 of 4 lanes free · reconnect when sign-in expires",
+    ],
+    [
+      { capacity: { available_lanes: 4, available_queue_slots: 4 }, maxLanes: 4, lanes: 3 },
+      "Cloud connected · 3 of 4 lanes free · reconnect when sign-in expires",
     ],
     [
       { capacity: null, dryRun: true },
