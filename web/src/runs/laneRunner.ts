@@ -407,6 +407,12 @@ export function createLaneRunner(env: LaneRunnerEnv) {
     if (!state.lanes.includes(null)) return;
 
     const first = await gate(deps, batch.startCandidate);
+    // The batch may have ended, or another begun, while the check ran: this step is then not
+    // the one to take an entry.
+    if (first.ok && !current(batch)) {
+      if (state.batch === batch && batch.active && settled()) finishBatch();
+      return;
+    }
     if (!first.ok) {
       if (current(batch)) notify({ type: "stop", stop: first.stop, title: "Batch stopped" });
       if (state.batch === batch && batch.active) {
