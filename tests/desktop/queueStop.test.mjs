@@ -8,6 +8,7 @@ import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { DEFAULT_SERVICE_KEY } from '../../testkit/backend/keys.js';
 import { startLocalServices } from '../../web/tests/browser/localServices.mjs';
+import { applyToAll, queuePasted, signIn, tabScript as tab } from './pageActions.mjs';
 import { DesktopSession } from './webdriver.mjs';
 import { programPath } from './paths.mjs';
 
@@ -17,15 +18,6 @@ const CANDIDATE = 'jordan.lee@pelbrook.test';
 const POSTINGS = Array.from({ length: 6 }, (_, i) => `https://boards.greenhouse.io/acme/jobs/61${i}`);
 let services;
 let session;
-
-const tab = (label) => `[...document.querySelectorAll(".tab-nav")].find((t) => t.textContent === ${JSON.stringify(label)})`;
-const clickButton = (label) =>
-  session.execute(
-    `const b = [...document.querySelectorAll('button')].find((x) => x.textContent.trim().startsWith(arguments[0]) && !x.disabled);
-     if (b) b.click();
-     return !!b;`,
-    [label],
-  );
 
 /** Changes the candidate's profile row as the backend's own service would. */
 async function patchProfile(userId, fields) {
@@ -42,11 +34,7 @@ async function patchProfile(userId, fields) {
 before(async () => {
   services = await startLocalServices();
   session = await DesktopSession.start({ binary: programPath, env });
-  const account = services.info.accounts.find((a) => a.email === CANDIDATE);
-  await session.waitFor('return location.pathname === "/signin" && !!document.querySelector("#signin-email")', 30000);
-  await session.type('#signin-email', account.email);
-  await session.type('#signin-password', account.password);
-  await session.click('.signin-card button[type="submit"]');
+  await signIn(session, services, CANDIDATE);
   await session.waitFor('return !!document.querySelector(".tour-card")', 30000);
   await session.click('.tour-card .tour-skip');
 });
@@ -67,15 +55,8 @@ test('a batch that stops while the queue page is not shown says why when it is s
   const userId = signed.user.id;
 
   await session.waitFor(`${tab('Applying to')}?.click(); return location.pathname === "/queue" && !!document.querySelector(".page-hero-title")`, 60000);
-  await session.waitFor(`return !![...document.querySelectorAll("button")].find((b) => b.textContent.trim().startsWith("Paste URLs"))`);
-  assert.ok(await clickButton('Paste URLs'));
-  await session.type('.paste-box textarea', POSTINGS.join('\uE007'));
-  await session.waitFor('return document.querySelector(".paste-box-hint")?.textContent === "6 URLs ready"');
-  assert.ok(await clickButton('Add to queue'));
-  await session.waitFor('return document.querySelectorAll(".queue-row").length === 6');
-  assert.ok(await clickButton('Apply to all 6'));
-  await session.waitFor('return !!document.querySelector("[role=dialog]")');
-  assert.ok(await clickButton('Apply to 6'));
+  await queuePasted(session, POSTINGS);
+  await applyToAll(session, 6);
 
   // Away from the queue page, the profile loses a fact every application needs.
   await session.execute(`${tab('Profile')}.click()`);
