@@ -90,6 +90,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   auto entries = read_tar(archive);
   if (entries) fuzz::require_safe_entries(*entries);
   if (plain) {
+    // Of entries with the same name the last one wins, where it stands.
+    for (std::size_t i = files.size(); i-- > 0;) {
+      for (std::size_t later = i + 1; later < files.size(); ++later) {
+        if (files[later].first == files[i].first) {
+          files.erase(files.begin() + static_cast<std::ptrdiff_t>(i));
+          break;
+        }
+      }
+    }
     fuzz::require(entries.has_value(), "an archive of plain names is read");
     fuzz::require(entries->size() == files.size(), "every entry is read");
     for (std::size_t i = 0; i < files.size(); ++i) {

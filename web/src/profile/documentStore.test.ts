@@ -5,6 +5,7 @@ import { cleanPastedUrl, splitPastedUrls } from "./pastedLinks";
 describe("files", () => {
   it.each([
     [10 * 1024 * 1024, "application/pdf", null],
+    [0, "application/pdf", "That file is empty. Choose the file that holds the document."],
     [
       10 * 1024 * 1024 + 1,
       "application/pdf",

@@ -105,6 +105,7 @@ export function QueuePage() {
           if (read.ok) book.current = read.book;
           return read.ok ? read.book : null;
         },
+        knownBook: () => book.current,
         readReadiness: readGateReadiness,
         announce: (text) => toast.info("Started without a fresh check", text),
       }),

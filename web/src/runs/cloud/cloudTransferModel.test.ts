@@ -62,6 +62,9 @@ it("sends neither returned cloud jobs, nor overridden limits, nor iCIMS postings
     },
     { ...base, url: "https://x.example/b", employerLimitOverride: true as const },
     { ...base, url: "https://careers-acme.icims.com/jobs/1234/analyst/job" },
+    // A company site on an iCIMS host, and iCIMS's EU domain, stay here too.
+    { ...base, url: "https://careers.icims.com/careers-home" },
+    { ...base, url: "https://uk-acme.icims.eu/jobs/77/job" },
   ];
   expect(sendableEntries(entries).map((e) => e.url)).toEqual([
     "https://boards.greenhouse.io/acme/jobs/1",
