@@ -962,14 +962,16 @@ export function createLaneRunner(env: LaneRunnerEnv) {
     state.lanes.forEach((lane, slot) => {
       if (lane) cancelLane(slot, cancel);
     });
+    // Every lane has ended and its result is recorded (a fill step still holding a posting
+    // gives it back by itself once it sees the batch gone).
     await new Promise<void>((resolve) => {
-      const settled = () => {
-        if (isBusy()) return;
-        stateListeners.delete(settled);
+      const recorded = () => {
+        if (isBusy() || unrecorded > 0) return;
+        stateListeners.delete(recorded);
         resolve();
       };
-      stateListeners.add(settled);
-      settled();
+      stateListeners.add(recorded);
+      recorded();
     });
     clearTimeout(wakeTimer);
     clearTimeout(pumpTimer);
