@@ -161,9 +161,10 @@ int main(int argc, char** argv) {
   run(runtime, dispatcher, Mode::pool, 8, 2000);  // warm-up
   run(runtime, dispatcher, Mode::direct, 8, 2000);
 
-  std::printf("pool: app_data_dir through the task pool beside a reply from the reading thread, %zu calls per run, "
-              "medians of %d runs\n",
-              calls, rounds);
+  std::printf(
+      "pool: app_data_dir through the task pool beside a reply from the reading thread, %zu calls per run, "
+      "medians of %d runs\n",
+      calls, rounds);
   std::printf("                             pool       direct   pool/direct\n");
   for (const std::size_t in_flight : {std::size_t(1), std::size_t(64)}) {
     std::vector<Figures> pool, direct;

@@ -30,7 +30,8 @@ class StartHereExecutor {
   static constexpr boost::asio::execution::blocking_t query(boost::asio::execution::blocking_t) noexcept {
     return boost::asio::execution::blocking.possibly;
   }
-  constexpr boost::asio::execution::outstanding_work_t query(boost::asio::execution::outstanding_work_t) const noexcept {
+  constexpr boost::asio::execution::outstanding_work_t query(
+      boost::asio::execution::outstanding_work_t) const noexcept {
     return boost::asio::query(pool_, boost::asio::execution::outstanding_work);
   }
 
@@ -58,9 +59,7 @@ class StartHereExecutor {
     pool_.execute(std::forward<Function>(work));
   }
 
-  friend bool operator==(const StartHereExecutor& a, const StartHereExecutor& b) noexcept {
-    return a.pool_ == b.pool_;
-  }
+  friend bool operator==(const StartHereExecutor& a, const StartHereExecutor& b) noexcept { return a.pool_ == b.pool_; }
   friend bool operator!=(const StartHereExecutor& a, const StartHereExecutor& b) noexcept { return !(a == b); }
 
  private:
