@@ -72,6 +72,8 @@ export function percentProblem(value: string | null | undefined, label: string):
     : `${label} has to be a number from 0 to 100.`;
 }
 
+export const ENDS_BEFORE_START = "The end date is before the start date.";
+
 /**
  * A range that ends before it starts. Dates are stored as "YYYY-MM" or "YYYY"; a bare year
  * against a month of the same year is not called out of order.

@@ -54,9 +54,11 @@ struct PageChannel {
 };
 
 // Every page of this process shares one channel: the web view has one page.
+// It is never destroyed: at exit it may still hold values of a JavaScript
+// context that is already gone.
 PageChannel& page_channel() {
-  static PageChannel channel;
-  return channel;
+  static auto* channel = new PageChannel;
+  return *channel;
 }
 
 void settle_with_text(JSCValue* done, bool ok, const char* text) {
