@@ -6,6 +6,7 @@ import { clearAppliedCache } from "../../board/appliedSet";
 import { setActiveCandidate } from "../../partner/candidateScope";
 import { signOutConnectors } from "../../partner/connectorSessions";
 import { forgetRunSignatures } from "../../runs/cloud/syncDeviceScopes";
+import { forgetLinkedRuns } from "../../runs/history/useRunHistory";
 import { laneRunner } from "../../runs/laneRunner";
 import { cancelRun } from "../../runs/nativeBridge";
 import { stopMemory } from "../../runs/stopMemory";
@@ -39,6 +40,7 @@ export function forgetAccountState(deps: Pick<AccountEndDeps, "endRuns"> = pageD
   void deps.endRuns().catch((error) => console.warn("[session] ending the runs failed", error));
   stopMemory.forget();
   forgetRunSignatures();
+  forgetLinkedRuns();
   clearAppliedCache();
 }
 
