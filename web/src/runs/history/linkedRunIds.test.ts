@@ -1,6 +1,6 @@
 import { describe, expect, it } from "vitest";
 import type { BackendClient } from "../../shell/backendClient";
-import { LINK_FAILED, linkedRunIds } from "./runFacts";
+import { LINK_FAILED, forgetLinkPages, linkedRunIds } from "./runFacts";
 
 interface Row {
   id: string;
@@ -64,6 +64,13 @@ describe("linkedRunIds", () => {
     expect(asked).toEqual(["row-000499", "row-000999", null]);
     expect(await again).toEqual(first);
     expect(asked).toHaveLength(3);
+    // Once the account signed out, nothing is remembered: page after page again.
+    forgetLinkPages();
+    asked.length = 0;
+    const afresh = linkedRunIds(client, scope);
+    await Promise.resolve();
+    expect(asked).toEqual([null]);
+    expect(await afresh).toEqual(first);
   });
 
   it("gives the page-by-page answer when rows came or went since the pages were remembered", async () => {

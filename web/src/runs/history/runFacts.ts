@@ -62,6 +62,11 @@ export function runKey(run: RunSummary): string | null {
 // page-by-page read, so the ids come out the same.
 const pageEnds = new Map<string, string[]>();
 
+/** Forgets the remembered page ends (the account signed out). */
+export function forgetLinkPages(): void {
+  pageEnds.clear();
+}
+
 type LinkPage = { data: unknown; error: unknown };
 
 export async function linkedRunIds(

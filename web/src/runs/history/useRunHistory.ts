@@ -9,7 +9,7 @@ import { currentScope, type CandidateScope } from "../../partner/candidateScope"
 import { appDataDir, listRuns } from "../nativeBridge";
 import type { RunSummary } from "../bridgeTypes";
 import { listLinkedRuns } from "./linkedListing";
-import { linkedRunIds } from "./runFacts";
+import { forgetLinkPages, linkedRunIds } from "./runFacts";
 
 export const SIGN_IN_FOR_HISTORY = "Sign in to view candidate history.";
 export const UNLINKED_NOTE =
@@ -18,6 +18,12 @@ export const UNLINKED_NOTE =
 // The ids the backend linked at the last load, for one operator and candidate only, so that no
 // other account or candidate ever lists with them. Kept in memory alone.
 let lastLinked: { key: string; ids: string[] } | null = null;
+
+/** Forgets what the history remembers of the account's links (the account signed out). */
+export function forgetLinkedRuns(): void {
+  lastLinked = null;
+  forgetLinkPages();
+}
 
 export interface RunHistory {
   runs: RunSummary[];

@@ -6,6 +6,7 @@ import { clearAppliedCache } from "../../board/appliedSet";
 import { setActiveCandidate } from "../../partner/candidateScope";
 import { signOutConnectors } from "../../partner/connectorSessions";
 import { forgetRunSignatures } from "../../runs/cloud/syncDeviceScopes";
+import { forgetLinkedRuns } from "../../runs/history/useRunHistory";
 import { laneRunner } from "../../runs/laneRunner";
 import { cancelRun } from "../../runs/nativeBridge";
 import { stopMemory, type StopMemory } from "../../runs/stopMemory";
@@ -47,6 +48,7 @@ export function forgetAccountState(
     .then(() => stops.forget());
   stops.forget();
   forgetRunSignatures();
+  forgetLinkedRuns();
   clearAppliedCache();
 }
 
