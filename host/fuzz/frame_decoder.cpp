@@ -6,8 +6,8 @@
 #include "bridge/frame_scan.hpp"
 #include "bridge/line_protocol.hpp"
 #include "bridge/line_reader.hpp"
-#include "bridge/lone_surrogates.hpp"
 #include "fuzz_check.hpp"
+#include "ipc/lone_surrogates.hpp"
 
 using namespace pelbrook;
 
@@ -15,7 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string_view line = fuzz::text_of(data, size);
   auto frame = deserialize_frame(line);
   if (frame && fuzz::bracket_depth(line) <= 127) {
-    const std::optional<std::string> mended = mend_lone_surrogates(line);
+    const std::optional<std::string> mended = replace_lone_surrogate_escapes(line);
     fuzz::require(!Json::parse(mended ? *mended : std::string(line), nullptr, false).is_discarded(),
                   "a decoded frame is valid JSON");
   }

@@ -10,8 +10,8 @@
 
 #include "bridge/frame_body.hpp"
 #include "bridge/line_protocol.hpp"
-#include "bridge/lone_surrogates.hpp"
 #include "ipc/arg_reader.hpp"
+#include "ipc/lone_surrogates.hpp"
 #include "util/concat.hpp"
 
 namespace pelbrook {
@@ -244,7 +244,7 @@ std::expected<Frame, std::string> deserialize_frame(std::string_view line) {
   if (const auto nul = line.find('\0'); nul != std::string_view::npos) {
     return std::unexpected(concat("invalid character NUL at line 1 column ", nul + 1));
   }
-  if (const std::optional<std::string> mended = mend_lone_surrogates(line)) return read_frame(*mended);
+  if (const std::optional<std::string> mended = replace_lone_surrogate_escapes(line)) return read_frame(*mended);
   return read_frame(line);
 }
 
