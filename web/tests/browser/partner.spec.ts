@@ -122,18 +122,24 @@ describe("the candidate switcher", () => {
     await page.close();
   });
 
-  it("is dimmed on a page for every candidate, but its open menu is not see-through", async () => {
+  it("is dimmed on a page for every candidate, but its open menu is in full colour", async () => {
     const page = await openPage(browser, "/signin");
     await signIn(page, "alex.morgan@northwind.test");
     await expect.poll(() => pathOf(page)).toBe("/");
     await page.getByRole("tab", { name: "Preferences" }).click();
     await expect.poll(() => pathOf(page)).toBe("/settings");
-    const opacity = () =>
-      page.locator(".shell-switcher").evaluate((element) => getComputedStyle(element).opacity);
-    await expect.poll(opacity).toBe("0.5");
+    // Dimmed by colour, not by see-through text, so its texts stay readable.
+    const dimming = () =>
+      page
+        .locator(".shell-switcher")
+        .evaluate((element) => [
+          getComputedStyle(element).opacity,
+          getComputedStyle(element).filter,
+        ]);
+    await expect.poll(dimming).toEqual(["1", "grayscale(1)"]);
     await page.locator(".switcher-trigger").click();
     await expect.poll(() => page.locator(".shell-switcher .menu").count()).toBe(1);
-    await expect.poll(opacity).toBe("1");
+    await expect.poll(dimming).toEqual(["1", "none"]);
     await page.close();
   });
 });
