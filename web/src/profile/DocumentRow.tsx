@@ -135,11 +135,14 @@ export function DocumentRow({
           open={menu}
           onClose={() => setMenu(false)}
           align="right"
+          label={`Actions for ${doc.name}`}
           trigger={
             <button
               type="button"
               className="icon-button"
               aria-label={`Actions for ${doc.name}`}
+              aria-haspopup="menu"
+              aria-expanded={menu}
               onClick={() => setMenu((m) => !m)}
             >
               <MoreHorizontal size={16} aria-hidden="true" />

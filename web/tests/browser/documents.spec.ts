@@ -23,7 +23,10 @@ async function documentsFor(candidate: string): Promise<Page> {
   await signIn(page, RECRUITER);
   await expect.poll(() => pathOf(page)).toBe("/");
   await page.locator(".switcher-trigger").click();
-  await page.getByRole("menuitem", { name: new RegExp(candidate) }).click();
+  await page
+    .getByRole("dialog", { name: "Your candidates" })
+    .getByRole("button", { name: new RegExp(candidate) })
+    .click();
   await expect
     .poll(() => page.locator(".switcher-trigger .switcher-name").textContent())
     .toBe(candidate);

@@ -115,7 +115,7 @@ describe("the candidate switcher", () => {
       }));
     const before = await measure();
     await page.locator("#switcher-search").fill("webb");
-    await expect.poll(() => menu.getByRole("menuitem").count()).toBe(2);
+    await expect.poll(() => menu.locator(".switcher-entry").count()).toBe(1);
     const after = await measure();
     expect(after.width).toBe(before.width);
     expect([before.sideways, after.sideways, after.down]).toEqual([false, false, false]);

@@ -147,7 +147,10 @@ describe("operators", () => {
     await trigger.click();
     await settled(page);
     await page.screenshot({ path: screenshotPath("signed-in-operator-switcher") });
-    await page.getByRole("menuitem", { name: /Marcus Webb/ }).click();
+    await page
+      .getByRole("dialog", { name: "Your candidates" })
+      .getByRole("button", { name: /Marcus Webb/ })
+      .click();
     await expect.poll(() => pathOf(page)).toBe("/");
     await expect.poll(() => trigger.locator(".switcher-name").textContent()).toBe("Marcus Webb");
     const after = page.locator(".shell-main > [data-candidate]");

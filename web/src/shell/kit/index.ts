@@ -12,7 +12,15 @@ export { Empty } from "./Empty";
 export { Field } from "./Field";
 export { Input } from "./Input";
 export { MatchRing } from "./MatchRing";
-export { Menu, MenuItem, MenuLabel, MenuSearch, MenuSeparator, type MenuCloseReason } from "./Menu";
+export {
+  Menu,
+  MenuItem,
+  MenuLabel,
+  MenuSearch,
+  MenuSeparator,
+  type MenuCloseReason,
+  type MenuKind,
+} from "./Menu";
 export { Meter, meterFraction, type FillTone } from "./Meter";
 export { Modal } from "./Modal";
 export { itemReveal, motionEase, staggerDelay, toastMotion } from "./motion";
