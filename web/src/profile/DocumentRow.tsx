@@ -50,7 +50,7 @@ export function DocumentRow({
     setRenaming(null);
   };
   return (
-    <tr className={cx("doc-row", doc.status !== "active" && "is-dim")}>
+    <tr className={cx("doc-row", doc.status !== "active" && "is-dim")} data-doc-id={doc.id}>
       <td>
         <div className="row-3 row-top">
           <span

@@ -10,6 +10,8 @@ import { openExternal } from "../shell/openExternal";
 import { LinksSection, MasterResumeCard, UploadCard } from "./DocumentCards";
 import { AddDocumentDialog, PreviewDialog } from "./DocumentDialogs";
 import { DocumentRow, type DocumentAction } from "./DocumentRow";
+import { focusWhenReady } from "../shell/focusWhenReady";
+
 import {
   documentFileUrl,
   trashDocument,
@@ -32,6 +34,11 @@ import { computeReadiness, readinessInput } from "./readiness";
 import { resumeSource } from "./usableResume";
 import { useCandidateProfile } from "./useCandidateProfile";
 import { useDocuments } from "./useDocuments";
+
+const rowActions = (docId: string) =>
+  document.querySelector<HTMLElement>(
+    `.doc-row[data-doc-id="${CSS.escape(docId)}"] button[aria-haspopup="menu"]`,
+  );
 
 function Hero({ children }: { children?: React.ReactNode }) {
   return (
@@ -146,6 +153,10 @@ export function DocumentsPage() {
         return void run(async () => {
           await trashDocument(backendClient, doc.id);
           setTrashed({ id: doc.id, name: doc.name });
+          // The row is gone: the undo bar's button is where the user can act next.
+          focusWhenReady(() =>
+            document.querySelector<HTMLElement>(".undo-bar button:not(:disabled)"),
+          );
           toast.success("Moved to trash", doc.name);
         });
       case "untrash":
@@ -288,6 +299,7 @@ export function DocumentsPage() {
           value={tab}
           onChange={setTab}
           skin="filter"
+          label="Kind of document"
         />
         <div className="row-2">
           <Input
@@ -297,7 +309,13 @@ export function DocumentsPage() {
             value={search}
             onChange={(e) => setSearch(e.target.value)}
           />
-          <Tabs items={STATUS_FILTERS} value={status} onChange={setStatus} skin="filter" />
+          <Tabs
+            items={STATUS_FILTERS}
+            value={status}
+            onChange={setStatus}
+            skin="filter"
+            label="Status"
+          />
         </div>
       </div>
       {trashed && (
@@ -310,6 +328,8 @@ export function DocumentsPage() {
                 await untrashDocument(backendClient, trashed.id);
                 toast.success("Taken out of trash", trashed.name);
                 setTrashed(null);
+                // Back on the restored row.
+                focusWhenReady(() => rowActions(trashed.id));
               })
             }
           >

@@ -85,7 +85,9 @@ describe("the matches board", () => {
       await page.evaluate(() => document.fonts.ready);
       await settled(page);
       // A page taller than the window must not squeeze the tab row out of sight.
-      const tabs = page.getByRole("tab", { name: /^(Matches|Applying to|Recent work)$/ });
+      const tabs = page
+        .getByRole("navigation", { name: "Pages" })
+        .getByRole("button", { name: /^(Matches|Applying to|Recent work)$/ });
       expect(await tabs.count()).toBe(3);
       for (const tab of await tabs.all()) {
         const hit = await tab.evaluate((el) => {
@@ -106,7 +108,10 @@ describe("the matches board", () => {
     const live = await boardCount(page);
     expect(live).toBeGreaterThan(200);
 
-    await page.getByRole("tab", { name: /^Sweet spot/ }).click();
+    await page
+      .getByRole("group", { name: "Bands" })
+      .getByRole("button", { name: /^Sweet spot/ })
+      .click();
     const scores = await cards(page)
       .locator(".ring")
       .evaluateAll((rings) =>
@@ -114,7 +119,7 @@ describe("the matches board", () => {
       );
     expect(scores.length).toBeGreaterThan(0);
     expect(Math.min(...scores)).toBeGreaterThanOrEqual(80);
-    await page.getByRole("tab", { name: /^All/ }).click();
+    await page.getByRole("group", { name: "Bands" }).getByRole("button", { name: /^All/ }).click();
 
     await idle(page);
     await pickFilter(page, /^ATS$/, "Greenhouse");
@@ -180,13 +185,18 @@ describe("the matches board", () => {
 
   it("a passed role leaves the board and is found on Passed, then comes back", async () => {
     const page = await signedInBoard();
-    const passedTab = page.getByRole("tab", { name: /^Passed/ });
+    const passedTab = page
+      .getByRole("group", { name: "Bands" })
+      .getByRole("button", { name: /^Passed/ });
     const before = await passedTab.textContent();
     const id = (await cards(page).first().getAttribute("data-job-id"))!;
     const card = () => page.locator(`.job-card[data-job-id="${id}"]`);
     await card().getByRole("button", { name: "Pass" }).click();
     await expect.poll(() => card().count()).toBe(0);
-    await page.getByRole("tab", { name: /^Passed/ }).click();
+    await page
+      .getByRole("group", { name: "Bands" })
+      .getByRole("button", { name: /^Passed/ })
+      .click();
     await expect
       .poll(() => page.locator(".page-hero-sub").textContent())
       .toMatch(/dismissed posting/);

@@ -30,7 +30,10 @@ async function documentsFor(candidate: string): Promise<Page> {
   await expect
     .poll(() => page.locator(".switcher-trigger .switcher-name").textContent())
     .toBe(candidate);
-  await page.getByRole("tab", { name: "Documents" }).click();
+  await page
+    .getByRole("navigation", { name: "Pages" })
+    .getByRole("button", { name: "Documents" })
+    .click();
   await expect.poll(() => pathOf(page)).toBe("/documents");
   await expect.poll(() => page.locator(".page-hero-sub").count()).toBe(1);
   return page;
@@ -77,7 +80,10 @@ describe("the documents page", () => {
     await settled(page);
     await page.screenshot({ path: screenshotPath("documents-light"), fullPage: true });
 
-    await page.getByRole("tab", { name: "Profile" }).click();
+    await page
+      .getByRole("navigation", { name: "Pages" })
+      .getByRole("button", { name: "Profile" })
+      .click();
     await expect
       .poll(() => page.locator(".section", { hasText: "Experience" }).first().textContent())
       .toContain("Harbor Logistics");
@@ -104,7 +110,10 @@ describe("the documents page", () => {
     await dialog.getByLabel("Name").fill("Portfolio");
     await dialog.getByRole("button", { name: "Add document" }).click();
     await expect.poll(() => dialog.count()).toBe(0);
-    await page.getByRole("tab", { name: /Links/ }).click();
+    await page
+      .getByRole("group", { name: "Kind of document" })
+      .getByRole("button", { name: /Links/ })
+      .click();
     await expect
       .poll(() => page.locator(".doc-row", { hasText: "Portfolio" }).textContent())
       .toContain("https://portfolio.example.com/work");

@@ -30,7 +30,10 @@ const platformLogin = (email: string) => {
 
 async function openRecruiterPage(page: Page) {
   await expect.poll(() => pathOf(page)).toBe("/");
-  await page.getByRole("tab", { name: "Recruiter" }).click();
+  await page
+    .getByRole("navigation", { name: "Pages" })
+    .getByRole("button", { name: "Recruiter" })
+    .click();
   await expect.poll(() => pathOf(page)).toBe("/recruiter");
 }
 
@@ -126,7 +129,10 @@ describe("the candidate switcher", () => {
     const page = await openPage(browser, "/signin");
     await signIn(page, "alex.morgan@northwind.test");
     await expect.poll(() => pathOf(page)).toBe("/");
-    await page.getByRole("tab", { name: "Preferences" }).click();
+    await page
+      .getByRole("navigation", { name: "Pages" })
+      .getByRole("button", { name: "Preferences" })
+      .click();
     await expect.poll(() => pathOf(page)).toBe("/settings");
     // Dimmed by colour, not by see-through text, so its texts stay readable.
     const dimming = () =>
@@ -154,7 +160,10 @@ describe("preferences and updates", () => {
     await signIn(page, "jordan.lee@pelbrook.test");
     await expect.poll(() => pathOf(page)).toBe("/");
     await skipTourIfShown(page);
-    await page.getByRole("tab", { name: "Preferences" }).click();
+    await page
+      .getByRole("navigation", { name: "Pages" })
+      .getByRole("button", { name: "Preferences" })
+      .click();
     await page.getByLabel("Salutation").fill("Dear Hiring Team at Acme,");
     await page.getByLabel("Parallel lanes").fill("4");
     await page.getByRole("button", { name: "Save defaults" }).click();

@@ -49,7 +49,10 @@ async function signedInOnQueue(appearance: "light" | "dark"): Promise<Page> {
   const tour = page.locator(".tour-card");
   if (await tour.isVisible()) await tour.getByRole("button", { name: "Skip" }).click();
   await expect.poll(() => tour.count()).toBe(0);
-  await page.getByRole("tab", { name: "Applying to" }).click();
+  await page
+    .getByRole("navigation", { name: "Pages" })
+    .getByRole("button", { name: "Applying to" })
+    .click();
   await expect.poll(() => pathOf(page)).toBe("/queue");
   return page;
 }

@@ -36,7 +36,7 @@ export function TabStrip({ tabs, current, onSelect, scrollKey }: TabStripProps) 
   }, [scrollKey]);
 
   return (
-    <nav className="shell-nav" role="tablist" ref={strip}>
+    <nav className="shell-nav" aria-label="Pages" ref={strip}>
       <div className="shell-nav-inner">
         {tabs.map((tab) => {
           const active = tab === current;
@@ -45,8 +45,7 @@ export function TabStrip({ tabs, current, onSelect, scrollKey }: TabStripProps) 
               key={tab.path}
               ref={active ? activeTab : undefined}
               type="button"
-              role="tab"
-              aria-selected={active}
+              aria-current={active ? "page" : undefined}
               className={cx("tab-nav", active && "is-active")}
               onClick={() => onSelect(tab)}
             >
