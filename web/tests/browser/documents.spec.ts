@@ -68,15 +68,31 @@ describe("the documents page", () => {
     const renamed = page.locator(".doc-row", { hasText: "Riley Chen, 2026" });
     await expect.poll(() => renamed.count()).toBe(1);
 
-    await renamed.getByRole("button", { name: /^Actions for/ }).click();
-    await page.getByRole("menuitem", { name: "Move to trash" }).click();
+    // By keyboard: the actions menu's last item is "Move to trash"; focus then waits on Undo,
+    // and after Undo on the restored row's actions.
+    const actions = renamed.getByRole("button", { name: /^Actions for/ });
+    await actions.focus();
+    await page.keyboard.press("Enter");
+    await page.keyboard.press("End");
+    const focusedName = () =>
+      page.evaluate(() =>
+        (
+          document.activeElement?.getAttribute("aria-label") ??
+          document.activeElement?.textContent ??
+          ""
+        ).trim(),
+      );
+    expect(await focusedName()).toBe("Move to trash");
+    await page.keyboard.press("Enter");
     await expect
       .poll(() => page.locator(".undo-bar").textContent())
       .toContain("Moved “Riley Chen, 2026” to trash.");
     await expect.poll(() => renamed.count()).toBe(0);
-    await page.locator(".undo-bar").getByRole("button", { name: "Undo" }).click();
+    await expect.poll(focusedName).toBe("Undo");
+    await page.keyboard.press("Enter");
     await expect.poll(() => renamed.count()).toBe(1);
     await expect.poll(() => page.locator(".undo-bar").count()).toBe(0);
+    await expect.poll(focusedName).toBe("Actions for Riley Chen, 2026");
     await settled(page);
     await page.screenshot({ path: screenshotPath("documents-light"), fullPage: true });
 
