@@ -13,6 +13,8 @@ import { focusWhenReady } from "../shell/focusWhenReady";
 export const MANUAL_TIP =
   "Pelbrook cannot apply on this site yet. Opens the posting in your browser to apply by hand.";
 const LIMIT_TIP = "This employer refused this candidate because of its application limit";
+const LIMITED_TAG_TIP =
+  "This employer refused this candidate because it limits how often one person can apply";
 
 export interface JobCardProps {
   job: JobCardModel;
@@ -69,6 +71,16 @@ export const JobCard = memo(function JobCard(props: JobCardProps) {
     });
   };
 
+  // What the tags' tooltips explain, for the keyboard and screen readers too: the card's
+  // controls are described by it, and it shows under the card while one of them has focus.
+  const explained = [
+    props.triedDetail,
+    limited ? LIMITED_TAG_TIP : null,
+    manual ? MANUAL_TIP : null,
+  ].filter((text): text is string => !!text);
+  const explainId = useId();
+  const describedBy = explained.length > 0 ? explainId : undefined;
+
   let action: JSX.Element | null = null;
   if (manual && job.url) {
     action = (
@@ -78,6 +90,7 @@ export const JobCard = memo(function JobCard(props: JobCardProps) {
         target="_blank"
         rel="noreferrer noopener"
         title={MANUAL_TIP}
+        aria-describedby={describedBy}
         tabIndex={-1}
       >
         <ExternalLink size={13} aria-hidden="true" /> Open posting
@@ -90,6 +103,7 @@ export const JobCard = memo(function JobCard(props: JobCardProps) {
         className={cx(queuedOverride && "btn-done")}
         disabled={queuedOverride || queueDisabled || !job.url}
         title={LIMIT_TIP}
+        aria-describedby={describedBy}
         tabIndex={-1}
         iconLeft={queuedOverride ? <Check size={13} aria-hidden="true" /> : undefined}
         onClick={() => {
@@ -139,11 +153,7 @@ export const JobCard = memo(function JobCard(props: JobCardProps) {
     );
   if (limited) {
     tags.push(
-      <Tag
-        key="limited"
-        kind="limited"
-        title="This employer refused this candidate because it limits how often one person can apply"
-      >
+      <Tag key="limited" kind="limited" title={LIMITED_TAG_TIP}>
         {`Limited until ${formatDayMonthYear(limitedUntil!)}`}
       </Tag>,
     );
@@ -174,7 +184,7 @@ export const JobCard = memo(function JobCard(props: JobCardProps) {
         type="button"
         className="job-card-body"
         aria-labelledby={titleId}
-        aria-describedby={JOB_CARD_KEYS_ID}
+        aria-describedby={describedBy ? `${describedBy} ${JOB_CARD_KEYS_ID}` : JOB_CARD_KEYS_ID}
         onClick={open}
       >
         <div className="job-card-top">
@@ -228,6 +238,13 @@ export const JobCard = memo(function JobCard(props: JobCardProps) {
           {action}
         </div>
       </div>
+      {describedBy && (
+        <div className="job-card-explain" id={explainId}>
+          {explained.map((text) => (
+            <p key={text}>{text}</p>
+          ))}
+        </div>
+      )}
     </article>
   );
 });

@@ -10,7 +10,9 @@ const CONTROLS = "button:not(:disabled), a[href]";
 export function moveInCard(card: HTMLElement, from: EventTarget | null, key: string): boolean {
   const step = key === "ArrowRight" ? 1 : key === "ArrowLeft" ? -1 : 0;
   if (step === 0) return false;
-  const controls = Array.from(card.querySelectorAll<HTMLElement>(CONTROLS));
+  const controls = Array.from(card.querySelectorAll<HTMLElement>(CONTROLS)).sort((a, b) =>
+    a.compareDocumentPosition(b) & Node.DOCUMENT_POSITION_FOLLOWING ? -1 : 1,
+  );
   const at = controls.indexOf(from as HTMLElement);
   if (at < 0 || controls.length < 2) return false;
   controls[(at + step + controls.length) % controls.length]!.focus();

@@ -10,6 +10,7 @@ export { cx } from "./cx";
 export { Drawer } from "./Drawer";
 export { Empty } from "./Empty";
 export { Field } from "./Field";
+export { InfoTip } from "./InfoTip";
 export { Input } from "./Input";
 export { MatchRing } from "./MatchRing";
 export {
