@@ -91,8 +91,27 @@ describe.each(["light", "dark"] as const)("axe, WCAG 2.1 A and AA, %s theme", (t
     await page.keyboard.press("Escape");
     await goTab(page, "Documents", "/documents");
     await axe.check(page, "documents");
+    const actions = page.getByRole("button", { name: /^Actions for / });
+    await expect.poll(() => actions.count()).toBeGreaterThan(0);
+    await actions.first().click();
+    await axe.check(page, "document actions menu");
+    await page.keyboard.press("Escape");
     await goTab(page, "Preferences", "/settings");
     await axe.check(page, "preferences");
+
+    // The walkthrough, reopened from Help; closing it must not mark it seen on the shared backend.
+    await page.route(/\/rpc\/candidate_ui_mark/, (route) =>
+      route.fulfill({ status: 200, contentType: "application/json", body: "null" }),
+    );
+    await page.getByRole("button", { name: "Help" }).click();
+    await page.getByRole("menuitem", { name: "Show the walkthrough" }).click();
+    const tour = page.getByRole("region", { name: "Walkthrough" });
+    await tour.waitFor();
+    // Its first step brings the board back: let its cards finish fading in.
+    await expect.poll(() => pathOf(page)).toBe("/");
+    await expect.poll(() => page.locator(".job-card").count()).toBeGreaterThan(0);
+    await page.waitForTimeout(1500);
+    await axe.check(page, "walkthrough");
     await page.close();
     axe.assertNone();
   }, 240_000);
