@@ -166,10 +166,13 @@ export function MatchesPage({ hidden }: { hidden: boolean }) {
     const jobId = openedFrom.current;
     if (hidden || jobId === null) return;
     openedFrom.current = null;
-    focusWhenReady(() =>
-      pageRef.current?.querySelector<HTMLElement>(
-        `.job-card[data-job-id="${CSS.escape(jobId)}"] .job-card-body`,
-      ),
+    // The board puts its scroll position back itself.
+    focusWhenReady(
+      () =>
+        pageRef.current?.querySelector<HTMLElement>(
+          `.job-card[data-job-id="${CSS.escape(jobId)}"] .job-card-body`,
+        ),
+      { preventScroll: true },
     );
   }, [hidden]);
   const onOpenDetail = useCallback(

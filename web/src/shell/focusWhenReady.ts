@@ -3,7 +3,11 @@
 
 export function focusWhenReady(
   find: () => HTMLElement | null | undefined,
-  { frames = 60, unlessFocusMoved = false }: { frames?: number; unlessFocusMoved?: boolean } = {},
+  {
+    frames = 60,
+    unlessFocusMoved = false,
+    preventScroll = false,
+  }: { frames?: number; unlessFocusMoved?: boolean; preventScroll?: boolean } = {},
 ): void {
   const startedOn = document.activeElement;
   const look = (left: number) => {
@@ -12,7 +16,7 @@ export function focusWhenReady(
       const now = document.activeElement;
       if (unlessFocusMoved && now !== startedOn && now && now !== document.body) return;
       const target = find();
-      if (target) target.focus({ preventScroll: false });
+      if (target) target.focus({ preventScroll });
       else if (left > 0) look(left - 1);
     });
   };

@@ -218,7 +218,8 @@ describe("the matches board", () => {
     const title = (await target.locator(".job-card-title").textContent())!;
     const scrolled = await page.evaluate(() => document.querySelector(".app-shell")!.scrollTop);
     expect(scrolled).toBeGreaterThan(0);
-    await target.getByRole("button", { name: /^Details for / }).click();
+    const jobId = await target.getAttribute("data-job-id");
+    await target.locator(".job-card-body").click();
     await expect.poll(() => new URL(page.url()).pathname).toMatch(/^\/matches\//);
     await expect.poll(() => page.locator("h1").filter({ hasText: title }).count()).toBe(1);
     expect(await page.getByText("Job description", { exact: true }).count()).toBe(1);
@@ -240,6 +241,16 @@ describe("the matches board", () => {
       .poll(() => page.evaluate(() => document.querySelector(".app-shell")!.scrollTop))
       .toBe(scrolled);
     expect(await page.locator(".filter-pill.is-set").filter({ hasText: "Hybrid" }).count()).toBe(1);
+    // Focus is back on the card that opened the page.
+    await expect
+      .poll(() =>
+        page.evaluate(
+          () =>
+            document.activeElement?.classList.contains("job-card-body") &&
+            document.activeElement.closest(".job-card")?.getAttribute("data-job-id"),
+        ),
+      )
+      .toBe(jobId);
     await page.close();
   });
 });
