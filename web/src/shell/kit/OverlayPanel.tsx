@@ -29,8 +29,9 @@ export function OverlayPanel({
   const Panel = kind === "drawer" ? "aside" : "div";
   const scrim = useRef<HTMLDivElement>(null);
   const panel = useRef<HTMLElement>(null);
-  // Before paint, so the opener is still the focused element when it is remembered.
-  useLayoutEffect(() => trapFocus(scrim.current!, panel.current!), []);
+  // The opener is remembered while rendering, before a field inside can focus itself.
+  const opener = useRef(typeof document === "undefined" ? null : document.activeElement);
+  useLayoutEffect(() => trapFocus(scrim.current!, panel.current!, opener.current), []);
   const onScrimMouseDown = (event: MouseEvent) => {
     // Only a press on the scrim itself, not one that starts inside the panel.
     if (onDismiss && event.target === event.currentTarget) onDismiss();

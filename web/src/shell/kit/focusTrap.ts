@@ -31,8 +31,11 @@ export function wrapTab(root: HTMLElement, current: Element | null, backwards: b
  * body's other children become inert, the panel takes focus, and on release the opener gets
  * focus back when it is still on the page.
  */
-export function trapFocus(scrim: HTMLElement, panel: HTMLElement): () => void {
-  const opener = document.activeElement instanceof HTMLElement ? document.activeElement : null;
+export function trapFocus(
+  scrim: HTMLElement,
+  panel: HTMLElement,
+  opener: Element | null = document.activeElement,
+): () => void {
   const madeInert: HTMLElement[] = [];
   for (const child of Array.from(scrim.ownerDocument.body.children)) {
     if (!(child instanceof HTMLElement) || child === scrim || child.inert) continue;
@@ -52,6 +55,7 @@ export function trapFocus(scrim: HTMLElement, panel: HTMLElement): () => void {
   return () => {
     scrim.removeEventListener("keydown", onKeyDown);
     for (const el of madeInert) el.inert = false;
-    if (opener?.isConnected && !opener.closest("[inert]")) opener.focus();
+    if (opener instanceof HTMLElement && opener.isConnected && !opener.closest("[inert]"))
+      opener.focus();
   };
 }
