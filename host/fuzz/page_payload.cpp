@@ -1,7 +1,10 @@
 // The page-payload decoder, cross-checked against the JSON library's own
 // parse: the same value (byte strings read back as their arrays), or null.
+// Lone surrogate escapes read as U+FFFD, so the reference parses the text
+// with them replaced.
 #include "ipc/page_payload.hpp"
 #include "fuzz_check.hpp"
+#include "ipc/lone_surrogates.hpp"
 
 using namespace pelbrook;
 
@@ -13,7 +16,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz::require(value.is_null(), "a payload nested beyond the bound is refused");
     return 0;
   }
-  const Json reference = Json::parse(text, nullptr, false);
+  const std::optional<std::string> mended = replace_lone_surrogate_escapes(text);
+  if (mended) {
+    fuzz::require(mended->size() == text.size(), "replacing lone surrogates keeps the length");
+    fuzz::require(!replace_lone_surrogate_escapes(*mended), "no lone surrogate is left");
+  }
+  const Json reference = Json::parse(mended ? std::string_view(*mended) : text, nullptr, false);
   if (reference.is_discarded()) {
     fuzz::require(value.is_null(), "text that is not JSON gives null");
     return 0;

@@ -1,6 +1,7 @@
 // libFuzzer harness for the outline reader of stored JSON: whatever it writes
 // must be exactly what the full parser and writer give, and it must refuse
-// whatever the full parser refuses.
+// whatever the full parser refuses; a document it finds already written is
+// that text exactly.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -18,5 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::string written;
   write_sorted_json(*outline, written);
   if (written != parsed.dump()) std::abort();
+  // A document that says it is written already is passed on as it stands.
+  if (outline->source_is_written && outline->source != written) std::abort();
   return 0;
 }

@@ -1,6 +1,7 @@
 // Structure-aware: valid archives (checksums, sizes, padding, end marker) built
 // from the input, with pax and GNU long names and hostile names among them.
-// What the reader takes is safe, and archives of plain names read back whole.
+// What the reader takes is safe, and archives of plain names read back whole
+// (hard links as copies, the last entry of a name winning).
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <cstdio>
@@ -56,7 +57,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::vector<std::pair<std::string, std::string>> files;
   const int count = input.ConsumeIntegralInRange(0, 8);
   for (int n = 0; n < count; ++n) {
-    const int style = input.ConsumeIntegralInRange(0, 4);
+    const int style = input.ConsumeIntegralInRange(0, 5);
     std::string name = input.ConsumeRandomLengthString(300);
     const std::string content = input.ConsumeRandomLengthString(2000);
     const bool simple = !name.empty() && name.size() < 100 &&
@@ -78,6 +79,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         append(archive, name, '2', "", content.substr(0, 100), 0777);
         plain = false;
         break;
+      case 4:  // a second name of the latest plain file: read as a copy of it
+        if (simple && !files.empty()) {
+          append(archive, name, '1', "", files.back().first);
+          files.emplace_back(name, files.back().second);
+          continue;
+        }
+        plain = false;
+        append(archive, name, '5', "", "", 0755);
+        break;
       default:
         append(archive, name, '5', "", "", 0755);
         plain = false;
@@ -90,6 +100,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   auto entries = read_tar(archive);
   if (entries) fuzz::require_safe_entries(*entries);
   if (plain) {
+    // Of entries with the same name the last one wins, where it stands.
+    for (std::size_t i = files.size(); i-- > 0;) {
+      for (std::size_t later = i + 1; later < files.size(); ++later) {
+        if (files[later].first == files[i].first) {
+          files.erase(files.begin() + static_cast<std::ptrdiff_t>(i));
+          break;
+        }
+      }
+    }
     fuzz::require(entries.has_value(), "an archive of plain names is read");
     fuzz::require(entries->size() == files.size(), "every entry is read");
     for (std::size_t i = 0; i < files.size(); ++i) {

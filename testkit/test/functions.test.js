@@ -24,8 +24,8 @@ const RESUME = ['Ada Example', '', 'SUMMARY', 'Analyst who likes (clean) data.',
   'Junior Analyst at Atlas Freight', '2018-06 - 2019-12', '', 'EDUCATION', 'State University | B.S. in Statistics | 2014 - 2018',
   '', 'SKILLS', 'SQL, Python; Excel'];
 
-it('resume text reads back out of a generated PDF and parses into sections', () => {
-  assert.equal(pdfText(textPdf(RESUME)), RESUME.filter(Boolean).join('\n'));
+it('resume text reads back out of a generated PDF and parses into sections', async () => {
+  assert.equal(await pdfText(textPdf(RESUME)), RESUME.filter(Boolean).join('\n'));
   const parsed = parseResume(RESUME.join('\n'));
   assert.equal(parsed.summary, 'Analyst who likes (clean) data.');
   assert.deepEqual(parsed.work_experience.map((r) => [r.title, r.company, r.start_date, r.end_date ?? null, r.is_current ?? false, r.bullets.length]), [

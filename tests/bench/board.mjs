@@ -1,6 +1,6 @@
 // The board with 5,000 matches in the real program, beside the backend reads alone made from the
-// same web view in the same run, pair by pair: sign-in to the first cards, a filter change to the
-// updated board, and scrolling the whole board (longest frame).
+// same web view in the same run, pair by pair in alternating order: sign-in to the first cards, a
+// filter change to the updated board, and the frame times while the wheel scrolls the whole board.
 //   node tests/bench/board.mjs [runs]   (under xvfb-run; the program built for release)
 import { mkdtempSync } from 'node:fs';
 import { tmpdir } from 'node:os';
@@ -83,24 +83,72 @@ const filterToBoard = `
     check();
   }, 300);`;
 
-// Scrolls the whole board in steps of 120 px per frame; the longest frame interval.
-const scrollBoard = `
-  const done = arguments[0];
-  document.body.dispatchEvent(new MouseEvent("mousedown", { bubbles: true }));
+// Frame times while the board scrolls under real wheel input: from the first frame that
+// handles a scroll event, each interval that ends the frame painting it. Frames with no scroll
+// (waiting for the next wheel batch) are left out, so idle frames never dilute the figures.
+const watchFrames = `
   const box = document.querySelector(".app-shell");
   box.scrollTop = 0;
-  let last = performance.now();
-  let longest = 0;
-  const frames = [];
-  const step = (now) => {
-    frames.push(now - last);
-    longest = Math.max(longest, now - last);
-    last = now;
-    if (box.scrollTop + box.clientHeight >= box.scrollHeight - 1) return done({ longest, frames: frames.length });
-    box.scrollTop += 120;
-    requestAnimationFrame(step);
+  const watch = { frames: [], pending: false, previous: false, last: 0, on: true };
+  box.addEventListener("scroll", () => { watch.pending = true; }, { passive: true });
+  const tick = (now) => {
+    if (!watch.on) return;
+    if (watch.previous) watch.frames.push(now - watch.last);
+    watch.previous = watch.pending;
+    watch.pending = false;
+    watch.last = now;
+    requestAnimationFrame(tick);
   };
-  requestAnimationFrame((now) => { last = now; requestAnimationFrame(step); });`;
+  requestAnimationFrame(tick);
+  window.__boardFrames = watch;
+  window.__boardWheels = [];
+  document.addEventListener("wheel", (e) => window.__boardWheels.length < 5 && window.__boardWheels.push(e.deltaY), { capture: true, passive: true });
+  window.__scrolled = [];
+  document.addEventListener("scroll", (e) => window.__scrolled.length < 5 && window.__scrolled.push(String(e.target.className || e.target.nodeName)), { capture: true, passive: true });`;
+
+const WHEEL_STEP = 120;
+const WHEEL_BATCH = 25;
+
+// One batch of wheel notches over the board, about a frame apart, sent through the window's own
+// input path. WebKitWebDriver treats the scroll deltas of a wheel source as positions: each
+// notch scrolls by the difference from the wheel's previous delta, for as long as the session
+// lasts (releasing the actions scrolls back). So the deltas count up across batches and the
+// actions are never released.
+let notches = 0;
+function wheelBatch() {
+  const actions = [];
+  for (let i = 0; i < WHEEL_BATCH; i += 1) {
+    notches += 1;
+    actions.push({ type: 'scroll', x: 700, y: 600, deltaX: 0, deltaY: WHEEL_STEP * notches, duration: 16, origin: 'viewport' });
+  }
+  return { actions: [{ type: 'wheel', id: 'wheel', actions }] };
+}
+
+async function scrollWithWheel() {
+  await session.execute(watchFrames);
+  let lastTop = -1;
+  for (let batch = 0; batch < 400; batch += 1) {
+    await session.call('POST', '/actions', wheelBatch(), 60000);
+    const [top, atEnd] = await session.execute(
+      'const box = document.querySelector(".app-shell"); return [box.scrollTop, box.scrollTop + box.clientHeight >= box.scrollHeight - 1];',
+    );
+    if (atEnd) break;
+    if (batch > 0 && top === lastTop) {
+      const seen = await session.execute(`const at = document.elementFromPoint(700, 600);
+        const chain = []; for (let e = at; e; e = e.parentElement) { const st = getComputedStyle(e); chain.push(e.className + ":" + st.overflowY + ":" + e.scrollHeight + "/" + e.clientHeight); }
+        return { at: at && at.className, wheels: window.__boardWheels, scrolled: window.__scrolled, doc: document.scrollingElement.scrollTop, chain };`);
+      throw new Error(`the wheel moved the board no further than ${top} px: ${JSON.stringify(seen)}`);
+    }
+    lastTop = top;
+  }
+  return session.executeAsync(`const done = arguments[0];
+    requestAnimationFrame(() => requestAnimationFrame(() => {
+      const watch = window.__boardFrames;
+      watch.on = false;
+      const box = document.querySelector(".app-shell");
+      done({ frames: watch.frames, atEnd: box.scrollTop + box.clientHeight >= box.scrollHeight - 1, height: box.scrollHeight });
+    }));`);
+}
 
 async function reads(remote) {
   const took = await session.executeAsync(readsAlone, [backendUrl, anonKey, account.email, account.password, remote]);
@@ -109,23 +157,36 @@ async function reads(remote) {
 }
 
 const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
-const results = { signIn: [], signInReads: [], filter: [], filterReads: [], scroll: [] };
+const results = { signIn: [], signInReads: [], filter: [], filterReads: [], scroll: [], styled: {} };
+// Styles to scroll the board with besides its own: BOARD_SCROLL_STYLES='{"name":"css",…}'.
+const scrollStyles = JSON.parse(
+  process.env.BOARD_SCROLL_STYLES ?? '{"the former blurred card shadow":".job-card { box-shadow: 0 1px 2px rgba(0, 19, 46, 0.05) }"}',
+);
 
 try {
   await session.waitFor('return !!document.querySelector("#signin-email")', 60000);
   for (let run = 0; run < runs; run += 1) {
-    results.signInReads.push(await reads(false));
+    console.error(`[bench board] run ${run + 1} of ${runs}`);
+    // The reads alone warm the backend for whatever follows them: they go first in even runs
+    // and after the program's own load in odd runs.
+    const readsFirst = run % 2 === 0;
+    if (readsFirst) results.signInReads.push(await reads(false));
     await session.type('#signin-email', account.email);
     await session.type('#signin-password', account.password);
     results.signIn.push(await session.executeAsync(signInToCards));
     await session.waitFor('return !document.querySelector(".board-progress") && document.querySelector(".page-hero-sub")?.textContent.includes("live")', 60000);
+    if (!readsFirst) results.signInReads.push(await reads(false));
     if (await session.execute('return !!document.querySelector(".tour-card")')) {
       await session.click('.tour-card .tour-skip');
     }
     await session.waitFor('return !document.querySelector(".tour-card")');
 
-    results.filterReads.push(await reads(true));
+    if (readsFirst) results.filterReads.push(await reads(true));
     results.filter.push(await session.executeAsync(filterToBoard));
+    if (!readsFirst) {
+      await session.waitFor('return !document.querySelector(".board-progress")', 60000);
+      results.filterReads.push(await reads(true));
+    }
     // Back to every posting, then scroll the whole board of 200 cards.
     await session.execute('document.dispatchEvent(new KeyboardEvent("keydown", { key: "Escape" }))');
     await session.execute('[...document.querySelectorAll("button")].find((b) => b.textContent === "Clear all")?.click()');
@@ -135,7 +196,19 @@ try {
       const check = () => { const n = document.querySelectorAll(".job-grid .job-card").length;
         if (n === last) done(n); else { last = n; setTimeout(check, 300); } };
       check();`);
-    results.scroll.push(await session.executeAsync(scrollBoard));
+    // The board as built, and beside it the same board with a style added (by default the
+    // former blurred card shadow), alternating which scrolls first.
+    const passes = [[null, ''], ...Object.entries(scrollStyles)];
+    if (run % 2 === 1) passes.reverse();
+    for (const [name, css] of passes) {
+      console.error(`[bench board] scrolling with the wheel${name ? `: ${name}` : ''}`);
+      await session.execute('let s = document.getElementById("bench-style"); if (!s) { s = document.createElement("style"); s.id = "bench-style"; document.head.append(s); } s.textContent = arguments[0];', [css]);
+      const scrolled = await scrollWithWheel();
+      if (!scrolled.atEnd) throw new Error('the wheel did not reach the end of the board');
+      if (name) (results.styled[name] ??= []).push(scrolled);
+      else results.scroll.push(scrolled);
+    }
+    await session.execute('document.getElementById("bench-style")?.remove()');
 
     await session.click('button[aria-label="Sign out"]');
     await session.waitFor('return location.pathname === "/signin" && !!document.querySelector("#signin-email")', 30000);
@@ -150,5 +223,17 @@ const ratio = (a, b) => (a / b).toFixed(2);
 console.log(`board bench: ${MATCHES} matches, ${runs} runs, medians (each run's pair measured back to back)`);
 console.log(`sign-in to first cards   ${ms(median(results.signIn))}   backend reads alone ${ms(median(results.signInReads))}   ratio ${ratio(median(results.signIn), median(results.signInReads))} (goal <= 1.5)`);
 console.log(`filter to updated board  ${ms(median(results.filter))}   backend reads alone ${ms(median(results.filterReads))}   ratio ${ratio(median(results.filter), median(results.filterReads))}`);
-console.log(`scroll the whole board   longest frame ${ms(Math.max(...results.scroll.map((s) => s.longest)))} over ${results.scroll[0].frames} frames (goal <= 50 ms)`);
-console.log(JSON.stringify(results));
+const quantile = (values, q) => {
+  const sorted = [...values].sort((a, b) => a - b);
+  return sorted[Math.min(sorted.length - 1, Math.floor(q * sorted.length))];
+};
+const frames = (scrolls) => {
+  const figure = (pick) => median(scrolls.map((s) => pick(s.frames))).toFixed(1).padStart(6);
+  return `p50 ${figure((f) => quantile(f, 0.5))} ms   p95 ${figure((f) => quantile(f, 0.95))} ms   max ${figure((f) => Math.max(...f))} ms`;
+};
+console.log(`scroll the whole board with the wheel (${results.scroll[0].frames.length} scrolled frames, ${results.scroll[0].height} px; medians of the runs' figures)`);
+console.log(`  frame time ${frames(results.scroll)}   (goal p95 <= 17 ms, max <= 33 ms)`);
+for (const [name, scrolls] of Object.entries(results.styled)) console.log(`  with ${name}: ${frames(scrolls)}`);
+console.log(`  baseline: one display frame at 60 Hz   16.7 ms`);
+const rounded = (scrolls) => scrolls.map((s) => ({ ...s, frames: s.frames.map((f) => Math.round(f * 10) / 10) }));
+console.log(JSON.stringify({ ...results, scroll: rounded(results.scroll), styled: Object.fromEntries(Object.entries(results.styled).map(([k, v]) => [k, rounded(v)])) }));

@@ -82,3 +82,15 @@ test('the profile renders, and a download from the documents page has the stored
   assert.equal(landed.subarray(0, 5).toString('latin1'), '%PDF-');
   assert.equal(sha256(landed), sha256(expected.bytes));
 });
+
+test('typing "ITGC" in the target-role picker leaves the window answering', async () => {
+  await clickText('.tab-nav', 'Profile');
+  await session.waitFor('return document.querySelector(".profile-name")?.textContent === "Jordan Lee"', 30000);
+  await session.execute('document.querySelector("[aria-label^=\\"Edit application defaults\\"]").click()');
+  await session.waitFor('return !!document.querySelector("[aria-label=\\"Add a target role\\"]")', 30000);
+  await session.type('[aria-label="Add a target role"]', 'ITGC');
+  // The role key runs on every keystroke; a page that hangs would leave this script unanswered.
+  await session.waitFor('return document.querySelector("[aria-label=\\"Add a target role\\"]").value === "ITGC"', 10000);
+  await session.waitFor(`return [...document.querySelectorAll("[role=option]")].some((o) => o.textContent.includes('Add "ITGC"'))`, 10000);
+  assert.equal(await session.execute('return 1 + 1'), 2);
+});

@@ -3,11 +3,12 @@
 // and the worker answers the next request afterwards.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { mkdtempSync, readdirSync, readFileSync, readlinkSync } from 'node:fs';
+import { mkdtempSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { DesktopSession, invokeScript, pageCallFunction } from './webdriver.mjs';
 import { programPath } from './paths.mjs';
+import { hostPid, peakMiB } from './hostProcess.mjs';
 
 const FLOOD_EVENTS = 2_000_000;
 // The host's peak resident memory over the whole test, as host/README.md states it.
@@ -20,23 +21,6 @@ const env = {
   HOME: home,
 };
 let session;
-
-// The program the driver started: its child running our binary.
-function hostPid(driverPid) {
-  for (const name of readdirSync('/proc')) {
-    if (!/^\d+$/.test(name)) continue;
-    try {
-      const status = readFileSync(`/proc/${name}/status`, 'utf8');
-      if (Number(/^PPid:\s+(\d+)/m.exec(status)?.[1]) !== driverPid) continue;
-      if (readlinkSync(`/proc/${name}/exe`) === programPath) return Number(name);
-    } catch {
-      // gone meanwhile, or not ours to read
-    }
-  }
-  throw new Error('the program is not running');
-}
-
-const peakMiB = (pid) => Number(/^VmHWM:\s+(\d+) kB/m.exec(readFileSync(`/proc/${pid}/status`, 'utf8'))[1]) / 1024;
 
 before(async () => {
   session = await DesktopSession.start({ binary: programPath, env });

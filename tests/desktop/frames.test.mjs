@@ -1,5 +1,5 @@
 // Embedded frames in the real window: run files and previews show inside the
-// page, only the program's own page in the main frame may call the host, and
+// page, only the program's own page in the main frame has the host's channel, and
 // a top-level navigation away still leaves by the outside-link rule.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
@@ -64,11 +64,6 @@ async function frameAddress(id, timeoutMs = 10000) {
   return address;
 }
 
-const callFromHere = `
-  const [cmd, done] = arguments;
-  window.__pelbrookChannel(cmd, '{}', [], (ok, text) => done({ ok, text }));
-`;
-
 before(async () => {
   session = await DesktopSession.start({ binary: programPath, env });
   await session.waitFor('return typeof window.__pelbrookDispatch === "function" && !!document.querySelector("#root *")');
@@ -98,18 +93,20 @@ test('an https frame loads in place and never reaches the system browser', async
   assert.match(await session.execute('return location.href'), /^app:\/\/localhost\//);
 });
 
-test('a frame of another origin, or any frame but the main one, is refused every command', async () => {
+test('no frame but the main one, showing the program\'s own page, has the channel', async () => {
   // The run PDF's frame has the origin asset://localhost, and scripts run in it.
   if (!(await session.execute('return !!document.getElementById("run-pdf")'))) await addFrame('run-pdf', assetUrl(pdfPath));
   assert.equal(await frameAddress('run-pdf'), assetUrl(pdfPath));
-  await session.switchToFrame('#run-pdf');
-  try {
-    for (const cmd of ['app_data_dir', 'plugin:store|get']) {
-      const answer = await session.executeAsync(callFromHere, [cmd]);
-      assert.deepEqual(answer, { ok: false, text: `Command ${cmd} not allowed by ACL` });
+  if (!(await session.execute('return !!document.getElementById("https-frame")'))) {
+    await addFrame('https-frame', `https://127.0.0.1:${await closedPort()}/preview`);
+  }
+  for (const id of ['run-pdf', 'https-frame']) {
+    await session.switchToFrame(`#${id}`);
+    try {
+      assert.equal(await session.execute('return typeof window.__pelbrookChannel'), 'undefined', id);
+    } finally {
+      await session.switchToParent();
     }
-  } finally {
-    await session.switchToParent();
   }
   // An empty frame shares the page's origin, but it is not the main frame.
   await session.execute(
@@ -117,13 +114,10 @@ test('a frame of another origin, or any frame but the main one, is refused every
      frame.id = 'inline';
      document.body.appendChild(frame);`,
   );
-  await session.waitFor('return typeof document.getElementById("inline").contentWindow.__pelbrookChannel === "function"');
-  const inline = await session.executeAsync(
-    `const done = arguments[0];
-     document.getElementById('inline').contentWindow.__pelbrookChannel('app_data_dir', '{}', [], (ok, text) => done({ ok, text }));`,
-  );
-  assert.deepEqual(inline, { ok: false, text: 'Command app_data_dir not allowed by ACL' });
+  await session.waitFor('return document.getElementById("inline").contentDocument?.readyState === "complete"');
+  assert.equal(await session.execute('return typeof document.getElementById("inline").contentWindow.__pelbrookChannel'), 'undefined');
   // The main frame keeps its commands.
+  assert.equal(await session.execute('return typeof window.__pelbrookChannel'), 'function');
   const own = await session.executeAsync(invokeScript, ['app_data_dir', {}]);
   assert.equal(own.ok, true, own.error);
 });

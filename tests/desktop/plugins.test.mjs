@@ -5,9 +5,9 @@
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync, spawnSync } from 'node:child_process';
-import { chmodSync, mkdtempSync, mkdirSync, readFileSync, writeFileSync } from 'node:fs';
+import { chmodSync, existsSync, mkdtempSync, mkdirSync, readFileSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
-import { join } from 'node:path';
+import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { DesktopSession, invokeScript } from './webdriver.mjs';
 import { programPath } from './paths.mjs';
@@ -107,23 +107,46 @@ test('a second start hands its link to the running program and ends', async () =
     };
   `);
   const laterLink = 'pelbrook://auth/callback?token_hash=later-hash&type=magiclink';
-  const second = spawnSync(programPath, [laterLink], { env: { ...process.env, ...env }, timeout: 30000 });
+  // Started by the desktop: its launch token goes to the running window with the link.
+  const launched = { ...process.env, ...env, DESKTOP_STARTUP_ID: 'pelbrook-test-launch_TIME0' };
+  const second = spawnSync(programPath, [laterLink], { env: launched, timeout: 30000 });
   assert.equal(second.status, 0, second.stderr?.toString());
   await session.waitFor('return window.__deepLinks.length > 0');
   assert.deepEqual(await session.execute('return window.__deepLinks'), [[laterLink]]);
 });
 
-test('the install step registers the program for pelbrook links', () => {
+test('the install step registers the program for pelbrook links', async () => {
   const root = mkdtempSync(join(tmpdir(), 'pelbrook-entry-'));
-  const program = join(root, 'my apps', 'pel$brook');
-  mkdirSync(join(root, 'my apps'));
-  writeFileSync(program, '#!/bin/sh\n');
-  chmodSync(program, 0o755);
-  const xdg = { ...process.env, XDG_DATA_HOME: join(root, 'data'), XDG_CONFIG_HOME: join(root, 'config'), XDG_CURRENT_DESKTOP: '' };
-  execFileSync(join(repoRoot, 'scripts', 'install-desktop-entry'), [program], { env: xdg });
-  const entry = readFileSync(join(root, 'data', 'applications', 'pelbrook.desktop'), 'utf8');
-  assert.match(entry, /^MimeType=x-scheme-handler\/pelbrook;$/m);
-  assert.ok(entry.split('\n').includes(`Exec="${join(root, 'my apps', 'pel\\$brook')}" %u`), entry);
+  const xdg = { ...process.env, XDG_DATA_HOME: join(root, 'data'), XDG_CONFIG_HOME: join(root, 'config'), XDG_CURRENT_DESKTOP: '', DE: '' };
+  const entryFile = join(root, 'data', 'applications', 'pelbrook.desktop');
+  // A stand-in program that records the arguments it was started with.
+  const install = (program) => {
+    mkdirSync(dirname(program), { recursive: true });
+    writeFileSync(program, `#!/bin/sh\nprintf '%s\\n' "$@" > '${join(root, 'started.txt')}'\n`);
+    chmodSync(program, 0o755);
+    execFileSync(join(repoRoot, 'scripts', 'install-desktop-entry'), [program], { env: xdg });
+    const validated = spawnSync('desktop-file-validate', [entryFile], { encoding: 'utf8' });
+    assert.equal(validated.status, 0, validated.stdout + validated.stderr);
+    return readFileSync(entryFile, 'utf8').split('\n');
+  };
+
+  // A path that needs no quotes gets none: openers without a desktop of their
+  // own would run the quotes as part of the name.
+  const plain = join(root, 'apps', 'pelbrook');
+  const lines = install(plain);
+  assert.ok(lines.includes(`Exec=${plain} %u`), lines.join('\n'));
+  assert.ok(lines.includes('MimeType=x-scheme-handler/pelbrook;'));
+  assert.ok(lines.includes('StartupNotify=true'));
   const handler = execFileSync('xdg-mime', ['query', 'default', 'x-scheme-handler/pelbrook'], { env: xdg });
   assert.equal(handler.toString().trim(), 'pelbrook.desktop');
+  const link = 'pelbrook://auth/callback?token_hash=opened&type=magiclink';
+  const opened = spawnSync('xdg-open', [link], { env: xdg, encoding: 'utf8', timeout: 20000 });
+  assert.equal(opened.status, 0, opened.stderr);
+  const started = join(root, 'started.txt');
+  for (let i = 0; i < 100 && !existsSync(started); i++) await new Promise((done) => setTimeout(done, 100));
+  assert.equal(readFileSync(started, 'utf8'), `${link}\n`);
+
+  // One with characters the entry rules reserve is quoted, escaped twice.
+  const odd = join(root, 'my apps', 'pel$brook');
+  assert.ok(install(odd).includes(`Exec="${join(root, 'my apps', 'pel\\\\$brook')}" %u`));
 });

@@ -134,6 +134,7 @@ export class DesktopSession {
 // Calls a host command from the page, through the host's channel as the page's host module does
 // (byte arrays among the payload's members travel as bytes), and reports how the call settled.
 export const pageCallFunction = `
+  const pageCallDecoder = new TextDecoder();
   function pageCall(cmd, payload) {
     return new Promise((resolve, reject) => {
       const members = [];
@@ -145,8 +146,11 @@ export const pageCallFunction = `
           else rest[key] = value;
         }
       }
-      window.__pelbrookChannel(cmd, JSON.stringify(rest) ?? 'null', members, (ok, text) =>
-        ok ? resolve(JSON.parse(text)) : reject(text));
+      // A value comes as its JSON text's UTF-8 bytes in an ArrayBuffer, an error as its text
+      // (a build from before the bytes, which the benches compare with, sends text for both).
+      const text = (reply) => (typeof reply === 'string' ? reply : pageCallDecoder.decode(reply));
+      window.__pelbrookChannel(cmd, JSON.stringify(rest) ?? 'null', members, (ok, reply) =>
+        ok ? resolve(JSON.parse(text(reply))) : reject(text(reply)));
     });
   }
 `;

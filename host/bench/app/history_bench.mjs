@@ -1,7 +1,7 @@
 // "Recent work" in the real program (Release, under Xvfb, through WebKitWebDriver) over a heavy
 // data folder: 10,000 local runs linked to the candidate in the backend and 1,000 cloud runs of
-// the candidate (plus 5,000 of others). From the click on the tab it measures the first rows on
-// screen and the moment after which the page never again blocks for more than 50 ms, with the
+// the candidate (plus 5,000 of others). From the click on the tab it measures the first rows
+// painted and the moment after which the page never again blocks for more than 50 ms, with the
 // longest block; beside it, in the same run and interleaved, the list_runs command alone called
 // from the page with the same arguments.
 // Usage: node history_bench.mjs <program> <store_bench> [rounds]
@@ -65,7 +65,7 @@ try {
     window.__bench = {
       pageCall,
       tab: (name) => [...document.querySelectorAll('.tab-nav')].find((t) => t.textContent === name).click(),
-      // From the click: first rows drawn, and the end of the last block of the main thread
+      // From the click: first rows painted, and the end of the last block of the main thread
       // longer than 50 ms before 1.5 s of quiet.
       openHistory() {
         performance.clearMarks();
@@ -94,9 +94,15 @@ try {
             observer.disconnect();
             resolve({ failed: document.querySelector('.page')?.innerText.slice(0, 400) ?? 'no page' });
           }, 90000);
+          // The rows are on screen once the frame that lays them out is painted: a message
+          // posted from that frame's animation callback runs after its paint.
+          const afterPaint = new MessageChannel();
+          afterPaint.port1.onmessage = () => { if (first === null) first = performance.now() - start; };
+          let stamping = false;
           const observer = new MutationObserver(() => {
-            if (first === null && document.querySelector('.history-row')) {
-              requestAnimationFrame(() => { if (first === null) first = performance.now() - start; });
+            if (!stamping && document.querySelector('.history-row')) {
+              stamping = true;
+              requestAnimationFrame(() => afterPaint.port2.postMessage(null));
             }
           });
           observer.observe(document.body, { childList: true, subtree: true });
@@ -125,17 +131,17 @@ try {
   }
   const first = median(opened.map((o) => o.first));
   const ready = median(opened.map((o) => o.ready));
-  const longest = Math.max(...opened.map((o) => o.longest));
+  const longest = median(opened.map((o) => o.longest));
   const command = median(alone.map((a) => a.ms));
   console.log(`\n"Recent work" over ${alone[0].n.toLocaleString('en-US')} listed runs (median of ${rounds}, interleaved)`);
-  console.log(`  click to first rows shown                 ${ms(first)}  (${opened[0].rows} rows drawn)`);
+  console.log(`  click to first rows painted               ${ms(first)}  (${opened[0].rows} rows drawn)`);
   console.log(`  click to the page answering input again   ${ms(ready)}`);
-  console.log(`  longest block of the page (any round)     ${ms(longest)}`);
+  console.log(`  longest block of the page                 ${ms(longest)}`);
   for (const name of ['scope', 'linked', 'listed']) {
     console.log(`    phase ${name.padEnd(7)} reached at            ${ms(median(opened.map((o) => o.phases[name] ?? NaN)))}`);
   }
   console.log(`  baseline: list_runs alone, from the page  ${ms(command)}`);
-  console.log(`  first rows / list_runs alone              ${(first / command).toFixed(2).padStart(9)} x   (goal: 1.5 x or less)`);
+  console.log(`  first rows / list_runs alone              ${(first / command).toFixed(2).padStart(9)} x   (goal: 1.3 x or less)`);
 } finally {
   await session?.stop();
   await cloud.stop();

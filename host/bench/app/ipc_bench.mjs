@@ -3,15 +3,19 @@
 // beside a baseline taken in the same run, in interleaved pairs:
 //   round trips of a trivial command, 1 and 64 in flight, beside postMessage to self;
 //   a command that hops to the task pool beside one answered where it arrives;
-//   16 MiB page -> disk (save_cloud_artifact) beside cp + sync of the same file,
-//   with the longest main-loop stall of the window during the save;
+//   16 MiB page -> disk (save_cloud_artifact) beside this process writing the same bytes to a
+//   temporary file, fsyncing it, renaming it into place and fsyncing the folder, as the host
+//   does; with the longest stall of the window's main loop and of the page's main thread
+//   during the save;
 //   16 MiB host -> page (read_cloud_step_chunk, asset fetch) beside the page's own parse / cp;
 //   list_runs of 10,000 local + 1,000 cloud runs at the page beside the command in-process.
 // Usage: node ipc_bench.mjs <program> <store_bench> [rounds] [parts]
 //   parts: a comma-separated choice of trips, save, read, list (default: all)
 import { execFileSync, execSync } from 'node:child_process';
 import { createHash, randomBytes } from 'node:crypto';
-import { mkdtempSync, readFileSync, rmSync, existsSync, writeFileSync } from 'node:fs';
+import {
+  closeSync, existsSync, fsyncSync, mkdirSync, mkdtempSync, openSync, readFileSync, renameSync, rmSync, writeFileSync, writeSync,
+} from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { DesktopSession, pageCallFunction } from '../../../tests/desktop/webdriver.mjs';
@@ -66,6 +70,23 @@ try {
         }
         return samples;
       },
+      // The longest gap between timer ticks of the page's main thread while \`work\` runs
+      // (or, without work, over \`idleMs\`): how long the page could not run its own script.
+      async stall(work, idleMs) {
+        let last = performance.now();
+        let longest = 0;
+        let running = true;
+        const tick = () => {
+          const now = performance.now();
+          longest = Math.max(longest, now - last);
+          last = now;
+          if (running) setTimeout(tick, 1);
+        };
+        setTimeout(tick, 1);
+        const result = work ? await work() : await new Promise((r) => setTimeout(r, idleMs));
+        running = false;
+        return { result, longest };
+      },
       async inFlight(call, width, repeats) {
         const start = performance.now();
         for (let r = 0; r < repeats; r++) await Promise.all(Array.from({ length: width }, call));
@@ -115,15 +136,35 @@ try {
     [content.length],
   );
   const saves = [];
-  const copies = [];
+  const writes = [];
   const stalls = [];
   const idleStalls = [];
+  const pageStalls = [];
+  const pageIdleStalls = [];
   const probeLines = () => (existsSync(probe) ? readFileSync(probe, 'utf8').trim().split('\n') : []).map((l) => l.split(' '));
   const longestGap = (from, to) =>
     Math.max(0, ...probeLines().filter(([t]) => Number(t) >= from && Number(t) <= to).map((f) => Number(f[2])));
+  // The baseline: the same bytes made durable in this process, the way the host does it.
+  const baselineFolder = join(base, 'baseline');
+  mkdirSync(baselineFolder, { recursive: true });
+  const writeDurably = () => {
+    const start = performance.now();
+    const temporary = join(baselineFolder, '.tailored-resume.pdf.tmp');
+    const file = openSync(temporary, 'w', 0o600);
+    for (let at = 0; at < content.length; ) at += writeSync(file, content, at, content.length - at);
+    fsyncSync(file);
+    closeSync(file);
+    renameSync(temporary, join(baselineFolder, 'tailored-resume.pdf'));
+    const folder = openSync(baselineFolder, 'r');
+    fsyncSync(folder);
+    closeSync(folder);
+    return performance.now() - start;
+  };
   for (let r = 0; r < rounds; r++) {
     const runId = `7f000000-0000-4000-8000-${String(r).padStart(12, '0')}`;
-    await new Promise((r) => setTimeout(r, 2100)); // an idle stretch first: the stall baseline
+    // An idle stretch first: the stall baselines of the window's loop and of the page.
+    const idle = await page(`const done = arguments[0]; window.__bench.stall(null, 2100).then(done);`);
+    pageIdleStalls.push(idle.longest);
     const started = Date.now();
     idleStalls.push(longestGap(started - 2100, started));
     const saved = await page(
@@ -131,27 +172,28 @@ try {
        const payload = { ...ids, clientRunId: runId, relativePath: 'resume-tailoring/tailored-resume.pdf',
                          sha256: window.__bench.sha256, bytes: window.__bench.bytes };
        const start = performance.now();
-       window.__bench.pageCall('save_cloud_artifact', payload).then(
-         (path) => done({ ms: performance.now() - start, path }), (error) => done({ error: String(error) }));`,
+       window.__bench.stall(() => window.__bench.pageCall('save_cloud_artifact', payload).then(
+         (path) => ({ ms: performance.now() - start, path }), (error) => ({ error: String(error) }))).then(
+         ({ result, longest }) => done({ ...result, longest }));`,
       [ids, runId],
     );
     if (saved.error) throw new Error(`save_cloud_artifact: ${saved.error}`);
     saves.push(saved.ms);
+    pageStalls.push(saved.longest);
     await new Promise((r) => setTimeout(r, 1100)); // the probe reports each second
     stalls.push(longestGap(started, Date.now()));
-    const copy = join(base, 'copy.pdf');
-    rmSync(copy, { force: true });
-    const start = performance.now();
-    execSync(`cp '${saved.path}' '${copy}' && sync '${copy}'`);
-    copies.push(performance.now() - start);
+    writes.push(writeDurably());
     if (r === 0) writeFileSync(join(base, 'saved-path.txt'), saved.path);
   }
+  const worst = (values) => Math.max(...values).toFixed(1);
   console.log(`\n16 MiB page -> disk (median of ${rounds}, interleaved)`);
   console.log(`  save_cloud_artifact, page call to synced file ${ms(median(saves))}`);
-  console.log(`  baseline: cp + sync of the same file          ${ms(median(copies))}`);
-  console.log(`  ratio                                         ${ratio(median(saves), median(copies))}`);
-  console.log(`  longest main-loop stall during a save         ${ms(median(stalls))}  (worst ${Math.max(...stalls).toFixed(1)} ms; probe ticks every 2 ms)`);
-  console.log(`    baseline: the same, idle before the save     ${ms(median(idleStalls))}  (worst ${Math.max(...idleStalls).toFixed(1)} ms)`);
+  console.log(`  baseline: write, fsync, rename, fsync folder  ${ms(median(writes))}  (the same bytes, in this process)`);
+  console.log(`  ratio                                         ${ratio(median(saves), median(writes))}`);
+  console.log(`  longest main-loop stall during a save         ${ms(median(stalls))}  (worst ${worst(stalls)} ms; probe ticks every 2 ms)`);
+  console.log(`    baseline: the same, idle before the save     ${ms(median(idleStalls))}  (worst ${worst(idleStalls)} ms)`);
+  console.log(`  longest page main-thread stall during a save  ${ms(median(pageStalls))}  (worst ${worst(pageStalls)} ms; 1 ms timer)`);
+  console.log(`    baseline: the same, idle before the save     ${ms(median(pageIdleStalls))}  (worst ${worst(pageIdleStalls)} ms)`);
 
   if (parts.has('read')) {
   // 16 MiB host -> page: a step chunk of 100 large events, and the saved PDF through asset://.

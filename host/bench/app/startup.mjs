@@ -1,8 +1,9 @@
-// Starts the program and a bare web view page in interleaved pairs under the
-// probe, each run gone (all its processes) before the next starts, and
-// reports the median time to first paint and the memory (PSS) of all its
-// processes at that moment; then the memory 10 s after a demo user signed in
-// (worker included) beside the bare page 10 s after its first paint.
+// Starts the program and a bare web view page set up alike in interleaved pairs
+// under the probe, each run gone (all its processes) before the next starts, and
+// reports the median time to the first paint of the sign-in form (the bare
+// page's form) and the memory (PSS) of all its processes at that moment; then,
+// both started by WebKitWebDriver, the memory 10 s after a demo user signed in
+// (worker included) beside the bare page 10 s after its form.
 import { spawn } from 'node:child_process';
 import { readFileSync, readdirSync, mkdtempSync } from 'node:fs';
 import { tmpdir } from 'node:os';
@@ -71,6 +72,7 @@ function once(binary, measureAfterMs = 500) {
     const timer = setTimeout(() => { child.kill('SIGKILL'); reject(new Error(`${binary}: no first paint in 30 s`)); }, 30000);
     child.stderr.on('data', (chunk) => {
       buffer += chunk;
+      if (/first-paint-failed/.test(buffer)) reject(new Error(`${binary}: ${buffer.trim()}`));
       const match = /first-paint-ms ([\d.]+)/.exec(buffer);
       if (!match || child.measured) return;
       child.measured = true;
@@ -101,37 +103,62 @@ const summary = (samples) => ({
 const b = summary(base);
 const a = summary(app);
 console.log(`start-up over ${runs} interleaved pairs (medians)`);
-console.log(`                      first paint     memory (PSS, all processes)`);
-console.log(`bare GTK + web view   ${b.paint.toFixed(0).padStart(6)} ms   ${b.memory.toFixed(1).padStart(8)} MiB (${b.processes} processes)`);
+console.log(`                      form painted    memory (PSS, all processes)`);
+console.log(`bare page, same view  ${b.paint.toFixed(0).padStart(6)} ms   ${b.memory.toFixed(1).padStart(8)} MiB (${b.processes} processes)`);
 console.log(`Pelbrook              ${a.paint.toFixed(0).padStart(6)} ms   ${a.memory.toFixed(1).padStart(8)} MiB (${a.processes} processes)`);
-console.log(`ratio                 ${(a.paint / b.paint).toFixed(2).padStart(6)} x    ${(a.memory / b.memory).toFixed(2).padStart(8)} x`);
+console.log(`ratio                 ${(a.paint / b.paint).toFixed(2).padStart(6)} x    ${(a.memory / b.memory).toFixed(2).padStart(8)} x   (goal for the paint: 1.1 x or less)`);
 
-// Signed in: a demo user through the real sign-in screen, against the local stand-ins.
+// Memory 10 s after sign-in beside the bare page 10 s after its form: both started by
+// WebKitWebDriver in the same way, in interleaved pairs whose order turns each round.
+const memoryRuns = Number(process.env.MEMORY_RUNS ?? 3);
 const services = await startLocalServices();
-let signedIn;
-let workerMiB = 0;
-try {
-  const session = await DesktopSession.start({ binary: program, env: homeEnv() });
+const { email, password } = services.info.accounts.find((account) => account.email === 'jordan.lee@pelbrook.test');
+
+async function driven(binary, drive) {
+  const session = await DesktopSession.start({ binary, env: homeEnv() });
   try {
-    await session.waitFor('return location.pathname === "/signin" && !!document.querySelector("#signin-email")', 30000);
-    const { email, password } = services.info.accounts.find((account) => account.email === 'jordan.lee@pelbrook.test');
-    await session.type('#signin-email', email);
-    await session.type('#signin-password', password);
-    await session.click('.signin-card button[type="submit"]');
-    await session.waitFor('return location.pathname === "/" && !!document.querySelector(".shell-bar")', 30000);
+    await session.waitFor('return !!document.querySelector("form input")', 30000);
+    await drive(session);
     await sleep(settleMs);
     const pids = children(session.driver.pid);
-    signedIn = treeMiB(pids);
-    const worker = pids.find((pid) => /desktop-bridge/.test(readFileSync(`/proc/${pid}/cmdline`, 'utf8')));
-    if (worker) workerMiB = pssKiB(worker) / 1024;
+    const worker = pids.find((pid) => {
+      try {
+        return /desktop-bridge/.test(readFileSync(`/proc/${pid}/cmdline`, 'utf8'));
+      } catch {
+        return false;
+      }
+    });
+    return { memory: treeMiB(pids), worker: worker ? pssKiB(worker) / 1024 : 0 };
   } finally {
     await session.stop();
+  }
+}
+
+const signIn = async (session) => {
+  await session.type('#signin-email', email);
+  await session.type('#signin-password', password);
+  await session.click('.signin-card button[type="submit"]');
+  await session.waitFor('return location.pathname === "/" && !!document.querySelector(".shell-bar")', 30000);
+};
+
+const bareMemory = [];
+const signedIn = [];
+try {
+  for (let i = 0; i < memoryRuns; i++) {
+    const pair = [
+      async () => bareMemory.push(await driven(baseline, async () => {})),
+      async () => signedIn.push(await driven(program, signIn)),
+    ];
+    if (i % 2 === 1) pair.reverse();
+    for (const side of pair) await side();
   }
 } finally {
   await services.stop();
 }
-const bare = await once(baseline, settleMs);
-console.log(`\nmemory ${settleMs / 1000} s after a demo sign-in (PSS, all processes)`);
-console.log(`bare page, ${settleMs / 1000} s after first paint  ${bare.memoryMiB.toFixed(1).padStart(8)} MiB`);
-console.log(`Pelbrook signed in                ${signedIn.toFixed(1).padStart(8)} MiB  (of it the worker ${workerMiB.toFixed(1)} MiB)`);
-console.log(`ratio                             ${(signedIn / bare.memoryMiB).toFixed(2).padStart(8)} x  (without the worker ${((signedIn - workerMiB) / bare.memoryMiB).toFixed(2)} x)`);
+const bareMiB = median(bareMemory.map((m) => m.memory));
+const signedInMiB = median(signedIn.map((m) => m.memory));
+const workerMiB = median(signedIn.map((m) => m.worker));
+console.log(`\nmemory ${settleMs / 1000} s after a demo sign-in (PSS, all processes; ${memoryRuns} interleaved pairs under WebKitWebDriver, medians)`);
+console.log(`bare page, ${settleMs / 1000} s after its form       ${bareMiB.toFixed(1).padStart(8)} MiB`);
+console.log(`Pelbrook signed in                ${signedInMiB.toFixed(1).padStart(8)} MiB  (of it the worker ${workerMiB.toFixed(1)} MiB)`);
+console.log(`ratio                             ${(signedInMiB / bareMiB).toFixed(2).padStart(8)} x  (without the worker ${((signedInMiB - workerMiB) / bareMiB).toFixed(2)} x)`);

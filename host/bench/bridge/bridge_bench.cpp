@@ -2,14 +2,18 @@
 // bridge_request from inside the host (1 and 64 in flight) and events relayed
 // to the event sink, beside the same echo worker driven over raw pipes; and a
 // flood of events through a queue toward a page stand-in, bounded as the
-// program bounds it, beside the same queue unbounded and the raw pipes: events
-// per second until the page has taken the last one, and peak memory.
+// program bounds it, beside the same queue unbounded and the raw pipes feeding
+// the same page: events per second until the page has taken the last one, and
+// peak memory. Both sides keep one warm worker; each figure is the median of
+// several runs taken in pairs whose order alternates.
 #include <stdlib.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <future>
 #include <string>
 #include <thread>
@@ -30,8 +34,9 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 struct Host {
-  // As many task threads as the program has (BENCH_THREADS overrides it).
-  Host() : runtime(task_threads(), 2) {
+  // As many task and blocking threads as the program has (BENCH_THREADS
+  // overrides the task threads).
+  Host() : runtime(task_threads(), 8) {
     app = std::make_shared<AppHandle>();
     app->identifier = "com.pelbrook.bench";
     app->runtime = &runtime;
@@ -45,7 +50,7 @@ struct Host {
   }
   static unsigned task_threads() {
     if (const char* threads = std::getenv("BENCH_THREADS")) return static_cast<unsigned>(std::stoul(threads));
-    return std::max(2u, std::thread::hardware_concurrency());
+    return 2;
   }
   ~Host() {
     auto stop = asio::co_spawn(runtime.tasks(), shutdown_bridge(*handle), asio::use_future);
@@ -98,9 +103,10 @@ FloodFigures host_flood(Host& host, std::size_t events, bool bounded) {
   return figures;
 }
 
-FloodFigures raw_flood(const std::string& script, std::size_t events) {
+FloodFigures raw_flood(RawWorker& worker, std::size_t events) {
+  PageStandIn page(std::make_shared<EventBacklog>(kPageBacklogEvents, kPageBacklogBytes), kPageBusy);
   reset_peak_memory();
-  const double per_second = raw_events_per_second(script, events);
+  const double per_second = raw_flood_per_second(worker, events, page);
   return {per_second, peak_memory_mib()};
 }
 
@@ -146,12 +152,85 @@ double host_events_per_second(Host& host, std::size_t events) {
   return static_cast<double>(events) / std::chrono::duration<double>(elapsed).count();
 }
 
-void print_round_trips(std::size_t in_flight, const RunFigures& host, const RunFigures& raw) {
-  std::printf("%3zu in flight  requests/s   %12.0f %12.0f   %5.2f\n", in_flight, host.per_second, raw.per_second,
-              host.per_second / raw.per_second);
-  std::printf("               median (us)  %12.1f %12.1f   %5.2f\n", host.median_us, raw.median_us,
-              host.median_us / raw.median_us);
-  std::printf("               p99 (us)     %12.1f %12.1f   %5.2f\n", host.p99_us, raw.p99_us, host.p99_us / raw.p99_us);
+constexpr int kRounds = 5;       // pairs per figure
+constexpr int kFloodRounds = 3;  // the flood is long; fewer of them
+
+// Runs each side once per round, the first side alternating.
+template <class First, class Second>
+void interleave(int rounds, First first, Second second) {
+  for (int round = 0; round < rounds; ++round) {
+    if (round % 2 == 0) {
+      first();
+      second();
+    } else {
+      second();
+      first();
+    }
+  }
+}
+
+double median_of(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  return values[values.size() / 2];
+}
+
+template <class Figures, class Field>
+double median_of(const std::vector<Figures>& runs, Field field) {
+  std::vector<double> values;
+  for (const Figures& run : runs) values.push_back(run.*field);
+  return median_of(std::move(values));
+}
+
+void print_round_trips(std::size_t in_flight, const std::vector<RunFigures>& host, const std::vector<RunFigures>& raw) {
+  const auto row = [&](const char* label, double RunFigures::*field) {
+    const double hosted = median_of(host, field), direct = median_of(raw, field);
+    std::printf("%s %12.1f %12.1f   %5.2f\n", label, hosted, direct, hosted / direct);
+  };
+  std::printf("%3zu in flight\n", in_flight);
+  row("   requests/s            ", &RunFigures::per_second);
+  row("   median per call (us)  ", &RunFigures::median_us);
+  row("   p99 per call (us)     ", &RunFigures::p99_us);
+}
+
+int run(const std::string& script, std::size_t requests, std::size_t events, std::size_t flood) {
+  Host host;
+  RawWorker raw_worker(script);
+  host_round_trips(host, 8, 4000);  // starts the worker and warms both sides up
+  raw_round_trips(raw_worker, 8, 4000);
+
+  std::printf("bridge: echo worker %s, %u task threads, %zu requests per run, %zu events; medians of %d runs\n",
+              script.c_str(), Host::task_threads(), requests, events, kRounds);
+  std::printf("                           host (bridge_request)  raw pipes   host/raw\n");
+  for (const std::size_t in_flight : {std::size_t(1), std::size_t(64)}) {
+    std::vector<RunFigures> hosted, raw;
+    interleave(
+        kRounds, [&] { hosted.push_back(host_round_trips(host, in_flight, requests)); },
+        [&] { raw.push_back(raw_round_trips(raw_worker, in_flight, requests)); });
+    print_round_trips(in_flight, hosted, raw);
+  }
+  std::vector<double> hosted_events, raw_events;
+  interleave(
+      kRounds, [&] { hosted_events.push_back(host_events_per_second(host, events)); },
+      [&] { raw_events.push_back(raw_events_per_second(raw_worker, events)); });
+  const double hosted_rate = median_of(hosted_events), raw_rate = median_of(raw_events);
+  std::printf("events relayed events/s   %12.0f %12.0f   %5.2f\n", hosted_rate, raw_rate, hosted_rate / raw_rate);
+
+  std::vector<FloodFigures> bounded, unbounded, raw;
+  for (int round = 0; round < kFloodRounds; ++round) {
+    // Each of the three goes first once.
+    const std::function<void()> runs[] = {[&] { bounded.push_back(host_flood(host, flood, true)); },
+                                          [&] { unbounded.push_back(host_flood(host, flood, false)); },
+                                          [&] { raw.push_back(raw_flood(raw_worker, flood)); }};
+    for (int k = 0; k < 3; ++k) runs[(round + k) % 3]();
+  }
+  std::printf("\nflood of %zu events to a page stand-in (busy for its first %lld ms on every side); medians of %d\n",
+              flood, static_cast<long long>(kPageBusy.count()), kFloodRounds);
+  std::printf("                   host (bounded)   host (unbounded)   raw pipes (bounded)\n");
+  std::printf("events/s           %14.0f   %16.0f   %19.0f\n", median_of(bounded, &FloodFigures::per_second),
+              median_of(unbounded, &FloodFigures::per_second), median_of(raw, &FloodFigures::per_second));
+  std::printf("peak memory (MiB)  %14.1f   %16.1f   %19.1f\n", median_of(bounded, &FloodFigures::peak_mib),
+              median_of(unbounded, &FloodFigures::peak_mib), median_of(raw, &FloodFigures::peak_mib));
+  return 0;
 }
 
 }  // namespace
@@ -159,46 +238,20 @@ void print_round_trips(std::size_t in_flight, const RunFigures& host, const RunF
 
 int main(int argc, char** argv) {
   using namespace pelbrook::bench;
-  const std::string script = argc > 1 ? argv[1] : BENCH_ECHO_WORKER;
-  const std::size_t requests = argc > 2 ? std::stoul(argv[2]) : 20000;
+  // The worker runs from other folders than this one: its path is made absolute.
+  const std::string script = std::filesystem::absolute(argc > 1 ? argv[1] : BENCH_ECHO_WORKER).string();
+  const std::size_t requests = argc > 2 ? std::stoul(argv[2]) : 10000;
   const std::size_t events = argc > 3 ? std::stoul(argv[3]) : 200000;
   const std::size_t flood = argc > 4 ? std::stoul(argv[4]) : 2000000;
   const auto state = std::filesystem::temp_directory_path() / "pelbrook-bridge-bench";
   ::setenv("XDG_STATE_HOME", state.c_str(), 1);
   ::setenv("PELBROOK_BRIDGE_CMD", ("node " + script).c_str(), 1);
-
-  Host host;
-  host_round_trips(host, 8, 4000);  // starts the worker and warms both sides up
-  raw_round_trips(script, 8, 4000);
-
-  std::printf("bridge: echo worker %s, %zu requests per run, %zu events\n", script.c_str(), requests, events);
-  std::printf("                            host (bridge_request)  raw pipes   host/raw\n");
-  for (const std::size_t in_flight : {std::size_t(1), std::size_t(64)}) {
-    const RunFigures raw = raw_round_trips(script, in_flight, requests);
-    const RunFigures hosted = host_round_trips(host, in_flight, requests);
-    print_round_trips(in_flight, hosted, raw);
+  int status = 1;
+  try {
+    status = run(script, requests, events, flood);
+  } catch (const std::exception& error) {
+    std::fprintf(stderr, "bridge bench: %s\n", error.what());
   }
-  const double raw_events = raw_events_per_second(script, events);
-  const double hosted_events = host_events_per_second(host, events);
-  std::printf("events relayed events/s   %12.0f %12.0f   %5.2f\n", hosted_events, raw_events,
-              hosted_events / raw_events);
-
-  // The flood: each run in turn, twice, keeping each one's better figures.
-  FloodFigures bounded, unbounded, raw;
-  for (int round = 0; round < 2; ++round) {
-    const auto keep = [](FloodFigures& best, FloodFigures run) {
-      best.per_second = std::max(best.per_second, run.per_second);
-      best.peak_mib = best.peak_mib == 0 ? run.peak_mib : std::min(best.peak_mib, run.peak_mib);
-    };
-    keep(raw, raw_flood(script, flood));
-    keep(bounded, host_flood(host, flood, true));
-    keep(unbounded, host_flood(host, flood, false));
-  }
-  std::printf("\nflood of %zu events to a page stand-in (busy for its first %lld ms)\n", flood,
-              static_cast<long long>(kPageBusy.count()));
-  std::printf("                   host (bounded)   host (unbounded)   raw pipes\n");
-  std::printf("events/s           %14.0f   %16.0f   %9.0f\n", bounded.per_second, unbounded.per_second, raw.per_second);
-  std::printf("peak memory (MiB)  %14.1f   %16.1f   %9.1f\n", bounded.peak_mib, unbounded.peak_mib, raw.peak_mib);
   std::filesystem::remove_all(state);
-  return 0;
+  return status;
 }

@@ -10,6 +10,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <deque>
+#include <future>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -45,6 +46,13 @@ class PageStandIn {
     wake_.notify_one();
   }
   std::uint64_t taken() const { return taken_.load(); }
+  // Blocks until the backlog has room again.
+  void wait_for_room() {
+    std::promise<void> room;
+    auto ready = room.get_future();
+    backlog_->when_room([&room] { room.set_value(); });
+    ready.wait();
+  }
   const std::shared_ptr<EventBacklog>& backlog() const { return backlog_; }
 
  private:

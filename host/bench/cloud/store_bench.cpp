@@ -2,7 +2,8 @@
 // taken in the same run:
 //   list_runs over 10,000 local run folders and 1,000 cloud runs of the
 //   candidate (plus 5,000 of other candidates), warm cache, beside a plain
-//   walk that lists and stats the same folders;
+//   walk that lists and stats the same folders and a loop doing the same
+//   reads, parses and hashes, all interleaved round by round;
 //   save_cloud_artifact of 16 MiB from the page's JSON payload, with its parts,
 //   beside sha256sum and cp of the same file.
 #include <dirent.h>
@@ -19,6 +20,8 @@
 #include <iterator>
 #include <random>
 #include <string>
+#include <thread>
+#include <utility>
 #include <vector>
 
 #include "cloud/artifact_rules.hpp"
@@ -27,6 +30,7 @@
 #include "cloud/store_artifact.hpp"
 #include "cloud/write_atomically.hpp"
 #include "core/call_fixture.hpp"
+#include "history/digest_cache.hpp"
 #include "history/history_commands.hpp"
 #include "history/list_runs.hpp"
 #include "ipc/arg_reader.hpp"
@@ -186,32 +190,58 @@ void bench_list_runs(const fs::path& base, testing::CommandHarness& harness) {
               kCandidateCloudRuns, kOtherCloudRuns);
   const Json ids = build_history(data);
   const Json query{{"operatorUserId", kOwner}, {"candidateUserId", kCandidate}, {"localRunIds", ids}};
-  auto warm = harness.call("list_runs", query);  // warms the cache
-  if (!warm.ok) {
-    std::fprintf(stderr, "list_runs failed: %s\n", warm.text.c_str());
+  // The listing trusts a remembered digest only for files written two seconds or more ago; a
+  // user's stored PDFs are older than that.
+  std::this_thread::sleep_for(kStampSettle);
+  plain_walk(data);
+  const auto cold_start = std::chrono::steady_clock::now();
+  auto first = harness.call("list_runs", query);
+  const double cold_ms = ms_since(cold_start);
+  if (!first.ok) {
+    std::fprintf(stderr, "list_runs failed: %s\n", first.text.c_str());
     std::exit(1);
   }
-  const std::size_t records = Json::parse(warm.text).size();
-  plain_walk(data);
-  const double list_ms = median_ms(kRepeats, [&] { harness.call("list_runs", query); });
+  const std::size_t records = Json::parse(first.text).size();
   RunListQuery routine_query{kOwner, kCandidate, ids.get<std::vector<std::string>>()};
-  const double routine_ms = median_ms(kRepeats, [&] { (void)list_runs_in(data, routine_query); });
-  routine_query.local_run_ids.reset();
-  const double cloud_ms = median_ms(kRepeats, [&] { (void)list_runs_in(data, routine_query); });
+  RunListQuery cloud_query{kOwner, kCandidate, std::nullopt};
   std::size_t walked = 0;
-  const double walk_ms = median_ms(kRepeats, [&] { walked = plain_walk(data); });
   std::size_t same_work = 0;
-  const double same_work_ms = median_ms(kRepeats, [&] { same_work = same_work_walk(data); });
-  std::printf("\nlist_runs (median of %d, warm cache)\n", kRepeats);
-  std::printf("  list_runs command          %9.1f ms  (%zu records, %zu bytes of reply, 2,000 PDFs hashed)\n", list_ms,
-              records, warm.text.size());
+  // Each round times every figure once, in an order that turns by one each round, so that
+  // neither side always runs first or right after the other.
+  std::vector<std::pair<std::vector<double>, std::function<void()>>> figures = {
+      {{}, [&] { harness.call("list_runs", query); }},      {{}, [&] { (void)list_runs_in(data, routine_query); }},
+      {{}, [&] { (void)list_runs_in(data, cloud_query); }}, {{}, [&] { walked = plain_walk(data); }},
+      {{}, [&] { same_work = same_work_walk(data); }},
+  };
+  for (int round = 0; round < kRepeats * 3; ++round) {
+    for (std::size_t i = 0; i < figures.size(); ++i) {
+      auto& [times, work] = figures[(i + round) % figures.size()];
+      const auto start = std::chrono::steady_clock::now();
+      work();
+      times.push_back(ms_since(start));
+    }
+  }
+  auto median_of_figure = [&](std::size_t i) {
+    std::vector<double> times = figures[i].first;
+    std::sort(times.begin(), times.end());
+    return times[times.size() / 2];
+  };
+  const double list_ms = median_of_figure(0);
+  const double routine_ms = median_of_figure(1);
+  const double cloud_ms = median_of_figure(2);
+  const double walk_ms = median_of_figure(3);
+  const double same_work_ms = median_of_figure(4);
+  std::printf("\nlist_runs (median of %d interleaved rounds, warm file cache)\n", kRepeats * 3);
+  std::printf("  first listing of the process %7.1f ms  (every proved PDF hashed once)\n", cold_ms);
+  std::printf("  list_runs command          %9.1f ms  (%zu records, %zu bytes of reply, %zu digests remembered)\n",
+              list_ms, records, first.text.size(), listing_digest_cache().size());
   std::printf("    listing routine          %9.1f ms  (reading and sorting, one blocking job)\n", routine_ms);
   std::printf("      of it the cloud runs   %9.1f ms\n", cloud_ms);
   std::printf("    decoding and reply       %9.1f ms  (the rest: ids in, records to JSON)\n", list_ms - routine_ms);
   std::printf("  baseline: list + stat walk %9.1f ms  (%zu entries)\n", walk_ms, walked);
   std::printf("  baseline: the same work    %9.1f ms  (read + parse each result, hash each proved PDF: %zu)\n",
               same_work_ms, same_work);
-  std::printf("  ratio to the walk          %9.1f x\n", list_ms / walk_ms);
+  std::printf("  ratio to the walk          %9.1f x   (goal: 2 x or less)\n", list_ms / walk_ms);
   std::printf("  ratio to the same work     %9.1f x\n", list_ms / same_work_ms);
 }
 

@@ -4,6 +4,7 @@
 #include "app/channel/page_calls.hpp"
 #include "app/navigation_policy.hpp"
 #include "app/startup_probe.hpp"
+#include "app/view_settings.hpp"
 #include "platform/open_uri.hpp"
 
 namespace pelbrook {
@@ -48,17 +49,6 @@ gboolean on_load_failed(WebKitWebView*, WebKitLoadEvent, gchar* uri, GError*, gp
   return TRUE;
 }
 
-WebKitWebView* on_automation_web_view(WebKitAutomationSession*, gpointer view) { return WEBKIT_WEB_VIEW(view); }
-
-void on_automation_started(WebKitWebContext*, WebKitAutomationSession* session, gpointer view) {
-  auto* info = webkit_application_info_new();
-  webkit_application_info_set_name(info, "Pelbrook");
-  webkit_application_info_set_version(info, 0, 7, 6);
-  webkit_automation_session_set_application_info(session, info);
-  webkit_application_info_unref(info);
-  g_signal_connect(session, "create-web-view", G_CALLBACK(on_automation_web_view), view);
-}
-
 void on_view_close(WebKitWebView*, gpointer window) { gtk_widget_destroy(GTK_WIDGET(window)); }
 
 WebKitWebContext* create_context(const std::optional<std::filesystem::path>& storage_dir) {
@@ -81,24 +71,15 @@ MainWindow create_main_window(const AppDefinition& definition, const std::option
   load_page_extension(main.context);
   register_app_scheme(main.context, *definition.frontend);
   webkit_web_context_set_automation_allowed(main.context, automation);
-  // One page that never navigates: no back-forward or large memory caches.
-  webkit_web_context_set_cache_model(main.context, WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
 
   main.content = webkit_user_content_manager_new();
   main.view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", main.context, "user-content-manager",
                                            main.content, "is-controlled-by-automation", automation, nullptr));
-  WebKitSettings* settings = webkit_web_view_get_settings(main.view);
-  webkit_settings_set_enable_javascript(settings, TRUE);
-  webkit_settings_set_javascript_can_open_windows_automatically(settings, FALSE);
-  // The page is forms and lists, painted well without GL. Composited mode
-  // keeps a GL compositor thread that repaints whole frames; where GL is
-  // software (most virtual machines and remote sessions) its rasterizer
-  // threads took most of the web process's CPU, and a thread per core of memory.
-  webkit_settings_set_hardware_acceleration_policy(settings, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
+  apply_view_settings(main.context, main.view);
   g_signal_connect(main.view, "decide-policy", G_CALLBACK(on_decide_policy), nullptr);
   g_signal_connect(main.view, "load-failed", G_CALLBACK(on_load_failed), nullptr);
   attach_startup_probe(main.view);
-  if (automation) g_signal_connect(main.context, "automation-started", G_CALLBACK(on_automation_started), main.view);
+  if (automation) hand_view_to_automation(main.context, main.view);
 
   main.window = GTK_WINDOW(gtk_window_new(GTK_WINDOW_TOPLEVEL));
   gtk_window_set_title(main.window, definition.window.title.c_str());

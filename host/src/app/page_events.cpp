@@ -1,5 +1,7 @@
 #include "app/page_events.hpp"
 
+#include <algorithm>
+#include <cctype>
 #include <string>
 
 #include "app/ui_thread.hpp"
@@ -18,9 +20,26 @@ struct CallDone {
 
 }  // namespace
 
+// Event names are the host's own words, which need no escapes.
+bool is_plain_name(std::string_view name) {
+  return std::all_of(name.begin(), name.end(), [](char c) {
+    return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-' || c == ':' || c == '|';
+  });
+}
+
 std::string page_event_item(std::string_view event, const WireJson& payload) {
-  return "[" + Json(std::string(event)).dump(-1, ' ', false, Json::error_handler_t::replace) + "," +
-         payload.dump(/*replace_invalid_utf8=*/true) + "]";
+  std::string item;
+  item.reserve(event.size() + 6 + (payload.json() ? 64 : 0));
+  item += '[';
+  if (is_plain_name(event)) {
+    item.append("\"").append(event).append("\"");
+  } else {
+    item += Json(std::string(event)).dump(-1, ' ', false, Json::error_handler_t::replace);
+  }
+  item += ',';
+  payload.dump_to(item, /*replace_invalid_utf8=*/true);
+  item += ']';
+  return item;
 }
 
 void PageEvents::emit(std::string_view event, const WireJson& payload) {

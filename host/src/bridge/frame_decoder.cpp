@@ -10,6 +10,7 @@
 
 #include "bridge/frame_body.hpp"
 #include "bridge/line_protocol.hpp"
+#include "bridge/lone_surrogates.hpp"
 #include "ipc/arg_reader.hpp"
 #include "util/concat.hpp"
 
@@ -226,6 +227,15 @@ std::expected<Frame, std::string> FrameReader::finish() {
   return frame;
 }
 
+std::expected<Frame, std::string> read_frame(std::string_view line) {
+  const char* furthest = line.data();
+  FrameReader reader(line.data(), &furthest);
+  CountingIterator first(line.data(), &furthest);
+  CountingIterator last(line.data() + line.size(), &furthest);
+  Json::sax_parse(first, last, &reader);
+  return reader.finish();
+}
+
 }  // namespace
 
 std::expected<Frame, std::string> deserialize_frame(std::string_view line) {
@@ -234,12 +244,8 @@ std::expected<Frame, std::string> deserialize_frame(std::string_view line) {
   if (const auto nul = line.find('\0'); nul != std::string_view::npos) {
     return std::unexpected(concat("invalid character NUL at line 1 column ", nul + 1));
   }
-  const char* furthest = line.data();
-  FrameReader reader(line.data(), &furthest);
-  CountingIterator first(line.data(), &furthest);
-  CountingIterator last(line.data() + line.size(), &furthest);
-  Json::sax_parse(first, last, &reader);
-  return reader.finish();
+  if (const std::optional<std::string> mended = mend_lone_surrogates(line)) return read_frame(*mended);
+  return read_frame(line);
 }
 
 }  // namespace pelbrook

@@ -1,11 +1,10 @@
 #include "bridge/output_readers.hpp"
 
-#include <chrono>
-
-#include <boost/asio/steady_timer.hpp>
-#include <boost/asio/this_coro.hpp>
+#include <boost/asio/async_result.hpp>
+#include <boost/asio/post.hpp>
 #include <boost/asio/use_awaitable.hpp>
 
+#include "bridge/frame_scan.hpp"
 #include "bridge/line_protocol.hpp"
 #include "bridge/line_reader.hpp"
 #include "bridge/log_text.hpp"
@@ -25,15 +24,17 @@ void emit_to_page(const AppHandle& app, std::string_view event, const WireJson& 
   }
 }
 
+bool page_is_behind(const AppHandle& app) { return app.backlog && app.backlog->full(); }
+
 // While the page has not taken what it was sent, the reader reads nothing
 // more: the worker then blocks on its full pipe, which is where a flood waits.
+// The page's side wakes the reader once it has made room.
 boost::asio::awaitable<void> wait_for_page(const AppHandle& app) {
-  if (!app.backlog || !app.backlog->full()) co_return;
-  boost::asio::steady_timer timer(co_await boost::asio::this_coro::executor);
-  while (!app.backlog->has_room()) {
-    timer.expires_after(std::chrono::microseconds(200));
-    co_await timer.async_wait(boost::asio::use_awaitable);
-  }
+  co_await boost::asio::async_initiate<decltype(boost::asio::use_awaitable), void()>(
+      [&app](auto handler) {
+        app.backlog->when_room([handler = std::move(handler)]() mutable { boost::asio::post(std::move(handler)); });
+      },
+      boost::asio::use_awaitable);
 }
 
 std::string cut_note(std::string_view stream) {
@@ -70,7 +71,7 @@ boost::asio::awaitable<void> run_stderr_reader(std::shared_ptr<const AppHandle> 
       push_stderr_line(tail->tail, line);
     }
     emit_to_page(*app, "bridge_log", Json(std::move(line)));
-    co_await wait_for_page(*app);
+    if (page_is_behind(*app)) co_await wait_for_page(*app);
   }
   done.send(std::move(log));
 }
@@ -84,8 +85,18 @@ boost::asio::awaitable<void> run_stdout_reader(std::shared_ptr<const AppHandle> 
   LineReader reader(pipe);
   while (std::optional<std::string> line = co_await reader.next_line()) {
     if (reader.last_line_cut()) {
-      // A cut frame is no frame; what it answered stays pending.
+      // A cut frame is no frame; the request it answered is told so.
       handle->note(cut_note("stdout"));
+      if (const std::optional<std::uint64_t> id = reply_id_of_head(*line)) {
+        ReplyOutcome outcome =
+            fail(concat("the worker's answer was longer than ", kMaxLineBytes, " bytes and was dropped"));
+        co_await complete_request(*pending, *id, outcome);
+      }
+      continue;
+    }
+    if (std::optional<JsonText> payload = event_line_payload(*line)) {
+      emit_to_page(*app, "bridge_event", WireJson(std::move(*payload)));
+      if (page_is_behind(*app)) co_await wait_for_page(*app);
       continue;
     }
     auto frame = deserialize_frame(*line);
@@ -95,7 +106,7 @@ boost::asio::awaitable<void> run_stdout_reader(std::shared_ptr<const AppHandle> 
     }
     if (auto* event = std::get_if<FrameEvent>(&*frame)) {
       emit_to_page(*app, "bridge_event", bridge_event_payload(*event));
-      co_await wait_for_page(*app);
+      if (page_is_behind(*app)) co_await wait_for_page(*app);
       continue;
     }
     std::optional<std::uint64_t> id;

@@ -65,7 +65,7 @@ bool is_white_space(char32_t c) {
   }
 }
 
-bool is_valid_utf8(std::string_view text) { return lossy_utf8(text) == text; }
+bool is_valid_utf8(std::string_view text) { return is_utf8(text); }
 
 std::string_view trim_start(std::string_view text) { return text.substr(skip_space(text, 0)); }
 

@@ -1,5 +1,9 @@
 #include "cloud/json_document.hpp"
 
+#include <string>
+
+#include "ipc/lone_surrogates.hpp"
+
 namespace pelbrook {
 namespace {
 
@@ -29,7 +33,14 @@ bool nesting_within(std::string_view text, int limit) {
 }  // namespace
 
 std::optional<Json> parse_json_document(std::string_view text) {
+  // The library stops reading at a NUL as at the end of the text, so a
+  // document followed by a NUL and anything at all would pass as whole.
+  if (text.find('\0') != std::string_view::npos) return std::nullopt;
   if (!nesting_within(text, kMaxJsonDepth)) return std::nullopt;
+  // A lone surrogate escape is read as U+FFFD: a file holding one is still
+  // the file it was, never a corrupt one.
+  const std::optional<std::string> mended = replace_lone_surrogate_escapes(text);
+  if (mended) text = *mended;
   Json value = Json::parse(text, nullptr, /*allow_exceptions=*/false);
   if (value.is_discarded()) return std::nullopt;
   return value;

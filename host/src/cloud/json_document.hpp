@@ -1,6 +1,7 @@
 #pragma once
-// Reading stored JSON: one document, white space around it allowed, valid
-// UTF-8, and nested no deeper than the host can write back out again.
+// Reading stored JSON: one document, white space around it allowed (nothing
+// else after it, not even a NUL), valid UTF-8, and nested no deeper than the
+// host can write back out again. A lone surrogate escape reads as U+FFFD.
 #include <optional>
 #include <string_view>
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <functional>
 
 #include "cloud/json_depth.hpp"
 
@@ -90,11 +91,12 @@ class OutlineReader {
       : at_(reinterpret_cast<const Byte*>(text.data())), end_(at_ + text.size()) {}
 
   std::optional<JsonOutline> document() {
-    skip_space();
+    while (at_ < end_ && is_space(*at_)) ++at_;  // space around the document is no part of its source
     JsonOutline value;
     if (!read_value(value, 0)) return std::nullopt;
-    skip_space();
+    while (at_ < end_ && is_space(*at_)) ++at_;
     if (at_ != end_) return std::nullopt;
+    value.source_is_written = written_;
     return value;
   }
 
@@ -104,6 +106,8 @@ class OutlineReader {
   }
 
   void skip_space() {
+    if (at_ == end_ || !is_space(*at_)) return;
+    written_ = false;
     while (at_ < end_ && is_space(*at_)) ++at_;
   }
 
@@ -180,12 +184,13 @@ class OutlineReader {
     }
   }
 
-  // A scalar whose source is not its written form: Json parses and writes it.
-  static bool rewrite(JsonOutline& out) {
+  // A scalar whose source may not be its written form: Json parses and writes it.
+  bool rewrite(JsonOutline& out) {
     Json value = Json::parse(out.source, nullptr, /*allow_exceptions=*/false);
     if (value.is_discarded()) return false;
     out.rewritten = value.dump();
     out.has_rewrite = true;
+    if (out.rewritten != out.source) written_ = false;
     return true;
   }
 
@@ -208,6 +213,7 @@ class OutlineReader {
       key.assign(token.substr(1, token.size() - 2));
       return true;
     }
+    written_ = false;
     Json decoded = Json::parse(token, nullptr, /*allow_exceptions=*/false);
     if (!decoded.is_string()) return false;
     key = decoded.get<std::string>();
@@ -287,7 +293,9 @@ class OutlineReader {
   }
 
   // Ascending keys, and of a key given twice the last member, as Json keeps them.
-  static void keep_sorted_members(JsonOutline& out) {
+  void keep_sorted_members(JsonOutline& out) {
+    if (std::adjacent_find(out.keys.begin(), out.keys.end(), std::greater_equal<>()) == out.keys.end()) return;
+    written_ = false;
     std::vector<std::size_t> order(out.keys.size());
     for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
     std::stable_sort(order.begin(), order.end(),
@@ -330,6 +338,7 @@ class OutlineReader {
 
   const Byte* at_;
   const Byte* end_;
+  bool written_ = true;  // nothing read so far differs from its written form
 };
 
 }  // namespace

@@ -26,6 +26,10 @@ struct JsonOutline {
   // beside their values; an array's items.
   std::vector<std::string> keys;
   std::vector<JsonOutline> children;
+  // Of the document: its `source` already is the written form (compact, keys
+  // ascending and each once, every scalar as Json writes it), so writing it
+  // out again would give the same bytes.
+  bool source_is_written = false;
 
   // The value itself, parsed (meant for small members).
   Json parsed() const;

@@ -3,11 +3,9 @@
 #include <cstdio>
 
 #include "cloud/artifact_rules.hpp"
-#include "cloud/check_artifact.hpp"
 #include "cloud/digest_text.hpp"
 #include "cloud/json_document.hpp"
 #include "cloud/sorted_json_text.hpp"
-#include "platform/os_error.hpp"
 
 namespace pelbrook {
 namespace {
@@ -63,19 +61,16 @@ bool step_events_fit_chunk(std::string_view relative, const Json& events) {
 
 namespace {
 
-// Steps that both readers share: the path, the check of the stored file, and
-// the second read, whose bytes are proved again before anything parses them.
+// Steps that both readers share: the path, and one read of the stored file
+// whose bytes are proved before anything parses them (so what is parsed is
+// what was proved, whatever happens to the file meanwhile).
 std::expected<std::string, std::string> proved_chunk_bytes(const std::filesystem::path& cloud_root,
                                                            const ArtifactRequest& request) {
-  if (!is_cloud_step_chunk_path(request.relative_path) || !cloud_artifact_verified(cloud_root, request)) {
+  if (!is_cloud_step_chunk_path(request.relative_path) || !names_allowed_artifact(request)) {
     return fail(std::string(kStepIntegrityFailed));
   }
   auto content = read_stored_artifact(cloud_root, request);
-  if (!content) {
-    if (content.error() == std::errc::file_too_large) return fail(std::string(kStepIntegrityFailed));
-    return fail(os_error_text(content.error()));
-  }
-  if (!bytes_are_proved(request, *content)) return fail(std::string(kStepIntegrityFailed));
+  if (!content || !bytes_are_proved(request, *content)) return fail(std::string(kStepIntegrityFailed));
   return std::move(*content);
 }
 
@@ -126,6 +121,11 @@ std::expected<WireJson, std::string> load_cloud_step_chunk_text(const std::files
   // with long texts copied as they stand. Anything else (not JSON, a refused
   // identity) takes the full parse, which gives the same answer and text.
   if (auto outline = read_json_outline(*content); outline && names_this_run(identity_members(*outline), request)) {
+    // Stored as the page would get it: the bytes go as they are.
+    if (outline->source_is_written) {
+      if (outline->source.size() == content->size()) return WireJson(JsonText{std::move(*content)});
+      return WireJson(JsonText{std::string(outline->source)});
+    }
     std::string text;
     text.reserve(content->size());
     write_sorted_json(*outline, text);

@@ -50,8 +50,11 @@ std::vector<std::filesystem::path> openable_roots(const AppHandle& app) {
 asio::awaitable<CommandResult> open_path(const CommandCall& call) {
   auto path = ArgReader(call.name, call.payload).text("path");
   if (!path) co_return fail(path.error());
-  if (auto allowed = check_open_path(*path, openable_roots(*call.app)); !allowed) co_return fail(allowed.error());
-  if (auto opened = open_path_with_default_handler(*path); !opened) co_return fail(opened.error());
+  auto checked = check_open_path(*path, openable_roots(*call.app));
+  if (!checked) co_return fail(checked.error());
+  const std::string type = content_type_of_path(checked->string());
+  if (!is_openable_content_type(type)) co_return fail(not_openable_text(*path, type));
+  if (auto opened = open_path_with_handler_for(checked->string(), type); !opened) co_return fail(opened.error());
   co_return Json(nullptr);
 }
 

@@ -28,7 +28,7 @@ std::string quoted(const std::string& path) { return Json(path).dump(-1, ' ', fa
 
 }  // namespace
 
-std::expected<void, std::string> check_open_path(const std::string& path, const std::vector<fs::path>& roots) {
+std::expected<fs::path, std::string> check_open_path(const std::string& path, const std::vector<fs::path>& roots) {
   const fs::path requested(path);
   std::error_code error;
   // Links resolved where the path exists; a missing rest is taken as written.
@@ -47,7 +47,22 @@ std::expected<void, std::string> check_open_path(const std::string& path, const 
   if (is_desktop_entry(resolved) || (exists && S_ISREG(info.st_mode) && (info.st_mode & 0111) != 0)) {
     return std::unexpected(concat("the path ", quoted(path), " is a program or a desktop entry and is not opened"));
   }
-  return {};
+  return resolved;
+}
+
+bool is_openable_content_type(std::string_view type) {
+  static constexpr std::string_view kDocuments[] = {
+      "inode/directory",  "application/pdf",
+      "application/json", "application/vnd.openxmlformats-officedocument.wordprocessingml.document",
+      "text/plain",       "text/markdown",
+      "text/x-log",       "text/html",
+  };
+  if (std::find(std::begin(kDocuments), std::end(kDocuments), type) != std::end(kDocuments)) return true;
+  return type.starts_with("image/") && type.size() > 6;
+}
+
+std::string not_openable_text(const std::string& path, std::string_view type) {
+  return concat("the path ", quoted(path), " is not a folder or a document of a run (", type, ") and is not opened");
 }
 
 }  // namespace pelbrook

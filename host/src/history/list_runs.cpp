@@ -1,7 +1,10 @@
 #include "history/list_runs.hpp"
 
+#include <iterator>
+
 #include "cloud/cloud_runs.hpp"
 #include "history/local_runs.hpp"
+#include "history/parallel_map.hpp"
 #include "history/run_records.hpp"
 
 namespace pelbrook {
@@ -14,15 +17,16 @@ std::expected<std::vector<RunSummary>, std::string> list_runs_in(const std::file
   static const std::vector<std::string> kNoIds;
   auto local = list_local_runs(runs_root, query.local_run_ids ? *query.local_run_ids : kNoIds);
   if (!local) return std::unexpected(std::move(local.error()));
-  for (LocalRunDir& run : local->runs) {
-    runs.push_back(local_run_summary(local->folder.get(), runs_root, std::move(run)));
-  }
+  const int runs_fd = local->folder.get();
+  runs = parallel_map<RunSummary>(
+      local->runs, [&](LocalRunDir run) { return local_run_summary(runs_fd, runs_root, std::move(run)); });
   const auto cloud_root = data_dir / "cloud-runs";
   const std::string& owner = *query.operator_user_id;
   const std::string& candidate = *query.candidate_user_id;
-  for (CloudRunDir& run : list_cloud_runs(cloud_root, owner, candidate)) {
-    runs.push_back(cloud_run_summary(cloud_root, owner, candidate, std::move(run)));
-  }
+  std::vector<CloudRunDir> cloud = list_cloud_runs(cloud_root, owner, candidate);
+  auto cloud_runs = parallel_map<RunSummary>(
+      cloud, [&](CloudRunDir run) { return cloud_run_summary(cloud_root, owner, candidate, std::move(run)); });
+  runs.insert(runs.end(), std::make_move_iterator(cloud_runs.begin()), std::make_move_iterator(cloud_runs.end()));
   sort_run_summaries(runs);
   return runs;
 }

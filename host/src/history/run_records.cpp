@@ -3,8 +3,8 @@
 #include <sys/stat.h>
 
 #include "cloud/artifact_rules.hpp"
-#include "cloud/check_artifact.hpp"
 #include "cloud/json_document.hpp"
+#include "history/cached_artifact_check.hpp"
 #include "platform/file_entry.hpp"
 #include "platform/path_text.hpp"
 
@@ -53,7 +53,7 @@ std::optional<std::string> verified_cloud_artifact_path(const std::filesystem::p
     auto digest = text_member(artifact, "sha256");
     if (!digest) return std::nullopt;  // only the first listing of the path counts
     request.sha256 = std::move(*digest);
-    if (!cloud_artifact_verified(cloud_root, request)) return std::nullopt;
+    if (!cloud_artifact_verified_cached(cloud_root, request, listing_digest_cache())) return std::nullopt;
     return path_text(run_dir / request.relative_path);
   }
   return std::nullopt;

@@ -40,6 +40,14 @@ class WireJson {
     return std::get<Json>(value_).dump(
         -1, ' ', false, replace_invalid_utf8 ? Json::error_handler_t::replace : Json::error_handler_t::strict);
   }
+  // The same, appended to `out`.
+  void dump_to(std::string& out, bool replace_invalid_utf8 = false) const {
+    if (const auto* text = std::get_if<JsonText>(&value_)) {
+      out += text->text;
+      return;
+    }
+    out += dump(replace_invalid_utf8);
+  }
   // The parsed value, or nullptr for a record that is already written.
   const Json* json() const { return std::get_if<Json>(&value_); }
   // The value as parsed JSON, parsing a written record (tests read events so).

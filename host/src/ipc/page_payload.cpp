@@ -1,7 +1,11 @@
 #include "ipc/page_payload.hpp"
 
 #include <cstdint>
+#include <optional>
+#include <string>
 #include <vector>
+
+#include "ipc/lone_surrogates.hpp"
 
 namespace pelbrook {
 namespace {
@@ -133,6 +137,10 @@ class PayloadBuilder : public nlohmann::json_sax<Json> {
 }  // namespace
 
 Json parse_page_payload(std::string_view text) {
+  // Lone surrogates come from ordinary strings of the page; they are read as
+  // U+FFFD rather than costing the whole call.
+  const std::optional<std::string> mended = replace_lone_surrogate_escapes(text);
+  if (mended) text = *mended;
   PayloadBuilder builder;
   const bool ok = Json::sax_parse(text.begin(), text.end(), &builder);
   if (!ok || builder.failed) return nullptr;

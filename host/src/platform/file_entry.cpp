@@ -76,6 +76,12 @@ std::int64_t mtime_ms_of(const struct stat& info) {
 }
 
 FsResult<std::string> read_file_below(int dir_fd, std::string_view relative, std::uint64_t limit) {
+  auto file = open_file_below(dir_fd, relative);
+  if (!file) return std::unexpected(file.error());
+  return read_regular_file(file->get(), limit);
+}
+
+FsResult<UniqueFd> open_file_below(int dir_fd, std::string_view relative) {
   UniqueFd folder;
   int at = dir_fd;
   for (std::size_t slash; (slash = relative.find('/')) != std::string_view::npos;) {
@@ -87,9 +93,7 @@ FsResult<std::string> read_file_below(int dir_fd, std::string_view relative, std
     relative.remove_prefix(slash + 1);
   }
   const std::string name(relative);
-  auto file = open_file_at(at, name.c_str());
-  if (!file) return std::unexpected(file.error());
-  return read_regular_file(file->get(), limit);
+  return open_file_at(at, name.c_str());
 }
 
 }  // namespace pelbrook

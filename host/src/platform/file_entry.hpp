@@ -54,5 +54,7 @@ std::int64_t mtime_ms_of(const struct stat& info);
 // Walks `relative` (components split at '/') below `dir_fd` with no-follow
 // opens and reads the file at its end as read_regular_file does.
 FsResult<std::string> read_file_below(int dir_fd, std::string_view relative, std::uint64_t limit);
+// The same walk, giving the opened file at its end (regular or not) unread.
+FsResult<UniqueFd> open_file_below(int dir_fd, std::string_view relative);
 
 }  // namespace pelbrook

@@ -58,6 +58,19 @@ std::string lossy_utf8(std::string_view bytes) {
   return out;
 }
 
+bool is_utf8(std::string_view bytes) {
+  for (std::size_t at = 0; at < bytes.size();) {
+    if (static_cast<std::uint8_t>(bytes[at]) < 0x80) {
+      ++at;
+      continue;
+    }
+    const Sequence sequence = sequence_at(bytes, at);
+    if (!sequence.valid) return false;
+    at += sequence.length;
+  }
+  return true;
+}
+
 std::string path_text(const std::filesystem::path& path) { return lossy_utf8(path.native()); }
 
 }  // namespace pelbrook

@@ -8,6 +8,8 @@
 namespace pelbrook {
 
 std::string lossy_utf8(std::string_view bytes);
+// Whether `lossy_utf8` would leave the bytes as they are.
+bool is_utf8(std::string_view bytes);
 std::string path_text(const std::filesystem::path& path);
 
 }  // namespace pelbrook

@@ -103,6 +103,20 @@ TEST(FrameDecoder, NamesWhatIsWrongAndWhere) {
   for (const Case& c : cases) EXPECT_EQ(describe(deserialize_frame(c.line)), c.expected) << c.line;
 }
 
+TEST(FrameDecoder, ReadsLoneSurrogatesAsReplacementCharacters) {
+  const Case cases[] = {
+      {R"({"kind":"response","id":1,"result":"a\ud800b"})", "response id=1 result=\"a\uFFFDb\""},
+      {R"({"kind":"response","id":1,"result":["\udc00\ud83d","\ud83d\ude00",{"\uDBFF":"\\ud800"}]})",
+       "response id=1 result=[\"\uFFFD\uFFFD\",\"\U0001F600\",{\"\uFFFD\":\"\\\\ud800\"}]"},
+      {R"({"kind":"event","id":1,"event":"e\ud800","data":null})", "event id=1 event=e\uFFFD data=null"},
+      // Positions in a fault still count the text as the worker wrote it.
+      {R"({"kind":"response","id":1,"result":"\ud800",})",
+       "rejected: syntax error while parsing object key - unexpected '}'; expected string literal at line 1 "
+       "column 45"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(describe(deserialize_frame(c.line)), c.expected) << c.line;
+}
+
 std::string nested(std::size_t levels) {
   // The frame's own object is the first level; the result holds the rest.
   return R"({"kind":"response","id":1,"result":)" + std::string(levels - 1, '[') + std::string(levels - 1, ']') + "}";

@@ -60,6 +60,20 @@ TEST_F(BridgeTest, OverlongLinesAreCutNotHeldWhole) {
   EXPECT_EQ(page[0], logged[1]);
 }
 
+TEST_F(BridgeTest, LongAnswersArriveWholeAndOverlongOnesFailTheirRequest) {
+  const std::size_t long_answer = 50'000'000;
+  const Answer whole = request("long_reply", {{"bytes", long_answer}});
+  EXPECT_TRUE(whole.ok);
+  EXPECT_EQ(whole.text.size(), long_answer + 2);
+
+  const Answer overlong = request("long_reply", {{"bytes", kMaxLineBytes}});
+  EXPECT_FALSE(overlong.ok);
+  EXPECT_EQ(overlong.text, concat("the worker's answer was longer than ", kMaxLineBytes, " bytes and was dropped"));
+  wait_for_note(
+      concat("[bridge] a stdout line longer than ", kMaxLineBytes, " bytes was cut there; the rest of it is dropped"));
+  EXPECT_EQ(request("echo", 1).ok, true);  // the next answer is read as ever
+}
+
 TEST_F(BridgeTest, AFloodWaitsForThePageAndLosesNothing) {
   // A page that takes nothing until released: the reader stops at the bound,
   // so the worker blocks on its pipe and the request stays unanswered.

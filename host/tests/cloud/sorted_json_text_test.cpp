@@ -40,6 +40,28 @@ TEST(SortedJsonText, WritesWhatParsingAndDumpingGives) {
   }
 }
 
+// A document already in the written form says so, and is that text exactly.
+TEST(SortedJsonText, KnowsADocumentAlreadyWritten) {
+  const std::pair<std::string, bool> cases[] = {
+      {R"({"a":[1,2.5,-3,{"b":null,"c":"\u001f\n é"}],"b":true})", true},
+      {" [1,{\"a\":\"x\"}]\n", true},  // space around the document is no part of it
+      {R"({"b":1,"a":2})", false},
+      {R"({"a":1,"a":2})", false},
+      {R"({"a": 1})", false},
+      {R"([1.50])", false},
+      {R"(["\u0041"])", false},
+      {R"({"\u0061":1})", false},
+  };
+  for (const auto& [document, written] : cases) {
+    auto outline = read_json_outline(document);
+    ASSERT_TRUE(outline) << document;
+    EXPECT_EQ(outline->source_is_written, written) << document;
+    if (written) {
+      EXPECT_EQ(outline->source, Json::parse(document).dump()) << document;
+    }
+  }
+}
+
 // Everything the full parser refuses is refused here too; so are the few
 // forms it takes but Json cannot hold, which callers leave to the full parser.
 TEST(SortedJsonText, RefusesWhatIsNotOneDocument) {

@@ -128,12 +128,24 @@ TEST_F(StepChunk, TheDocumentMustNameThisRunWithSchemaOne) {
   }
 }
 
+TEST_F(StepChunk, ALoneSurrogateEscapeReadsAsTheReplacementCharacter) {
+  std::string text = chunk().dump();
+  text.replace(text.find("another-batch"), 13, R"(batch \ud83d)");
+  auto loaded = load(put(text));
+  ASSERT_TRUE(loaded) << loaded.error();
+  EXPECT_EQ((*loaded)["batch_id"], "batch \xEF\xBF\xBD");
+}
+
 TEST_F(StepChunk, DamagedOrUnprovedFilesGetTheirTexts) {
   auto not_json = put("{\"schema\":1,");
   EXPECT_EQ(load(not_json).error(), kInvalidStepFile);
   auto trailing = put(chunk().dump() + " x");
   EXPECT_EQ(load(trailing).error(), kInvalidStepFile);
   EXPECT_TRUE(load(put(chunk().dump() + " \n\t")));
+  // The JSON library stops at a NUL as at the end: what follows must not pass.
+  for (const std::string& tail : {std::string("\0", 1), std::string("\0garbage", 8), std::string(" \0 ", 3)}) {
+    EXPECT_EQ(load(put(chunk().dump() + tail)).error(), kInvalidStepFile);
+  }
   auto deep = put(std::string(100'000, '[') + std::string(100'000, ']'));
   EXPECT_EQ(load(deep).error(), kInvalidStepFile);
 

@@ -69,6 +69,23 @@ TEST_F(FolderCommands, AFileWhereTheLogFolderBelongsGivesTheSystemError) {
   EXPECT_TRUE(fs::is_regular_file(root_ / "state" / "com.pelbrook.desktop"));
 }
 
+// Types that a default handler would run rather than show, and the documents a
+// run holds; the recorder below is the default handler of all of them.
+const char* const kRecordedTypes[] = {"inode/directory",
+                                      "application/pdf",
+                                      "image/png",
+                                      "text/plain",
+                                      "text/html",
+                                      "application/json",
+                                      "application/vnd.openxmlformats-officedocument.wordprocessingml.document",
+                                      "application/x-ms-dos-executable",
+                                      "application/x-msi",
+                                      "application/x-java-archive",
+                                      "application/vnd.flatpak.ref",
+                                      "application/vnd.debian.binary-package",
+                                      "application/x-shellscript",
+                                      "inode/symlink"};
+
 // A desktop handler of our own records what it was started with, so the test
 // sees exactly the arguments a real handler would get.
 void install_recording_handler(const fs::path& root) {
@@ -78,13 +95,14 @@ void install_recording_handler(const fs::path& root) {
                         << "\"\n";
   fs::permissions(script, fs::perms::owner_all);
   fs::create_directories(root / "data" / "applications");
-  std::ofstream(root / "data" / "applications" / "pelbrook-test-opener.desktop")
-      << "[Desktop Entry]\nType=Application\nName=Recorder\nExec=" << script.string()
-      << " %f\nMimeType=inode/directory;application/pdf;\n";
+  std::ofstream entry(root / "data" / "applications" / "pelbrook-test-opener.desktop");
+  entry << "[Desktop Entry]\nType=Application\nName=Recorder\nExec=" << script.string() << " %f\nMimeType=";
+  for (const char* type : kRecordedTypes) entry << type << ";";
+  entry << "\n";
   fs::create_directories(root / "config");
-  std::ofstream(root / "config" / "mimeapps.list")
-      << "[Default Applications]\ninode/directory=pelbrook-test-opener.desktop\n"
-      << "application/pdf=pelbrook-test-opener.desktop\n";
+  std::ofstream defaults(root / "config" / "mimeapps.list");
+  defaults << "[Default Applications]\n";
+  for (const char* type : kRecordedTypes) defaults << type << "=pelbrook-test-opener.desktop\n";
   ::setenv("XDG_CONFIG_HOME", (root / "config").c_str(), 1);
 }
 
@@ -143,6 +161,56 @@ TEST_F(FolderCommands, OpenPathOpensOnlyRunFilesAndTheLogFolderAndNeverAProgram)
 
   EXPECT_EQ(harness_.call("open_path", Json{{"path", logs.string()}}).text, "null");
   EXPECT_EQ(wait_for_file(root_ / "opened.txt"), "1\n" + logs.string() + "\n");
+}
+
+TEST_F(FolderCommands, OpenPathOpensOnlyFoldersAndTheDocumentsARunHolds) {
+  install_recording_handler(root_);
+  const fs::path data = Json::parse(harness_.call("app_data_dir").text).get<std::string>();
+  const fs::path run = data / "runs" / "r1";
+  fs::create_directories(run / "screenshots");
+  const auto put = [&](const char* name, std::string_view bytes) {
+    std::ofstream(run / name, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    return run / name;
+  };
+  // None of these is executable, and GIO calls none of them runnable; their
+  // handlers would still install or run them.
+  const fs::path refused[] = {
+      put("setup.exe", std::string_view("MZ\x90\0", 4)),  put("setup.msi", "\xd0\xcf\x11\xe0\xa1\xb1\x1a\xe1"),
+      put("tool.jar", std::string_view("PK\x03\x04", 4)), put("app.flatpakref", "[Flatpak Ref]\nName=x\n"),
+      put("pkg.deb", "!<arch>\ndebian-binary   "),        put("script.sh", "#!/bin/sh\necho hi\n"),
+  };
+  for (const fs::path& path : refused) {
+    const auto answer = harness_.call("open_path", Json{{"path", path.string()}});
+    EXPECT_FALSE(answer.ok) << path;
+    EXPECT_TRUE(answer.text.starts_with(Json(path.string()).dump().insert(0, "the path ")) &&
+                answer.text.ends_with(") and is not opened"))
+        << answer.text;
+  }
+  EXPECT_FALSE(fs::exists(root_ / "opened.txt"));  // nothing reached a handler
+
+  const fs::path opened[] = {
+      run / "screenshots",
+      put("resume.pdf", "%PDF-1.4\n"),
+      put("step.png", "\x89PNG\r\n\x1a\n"),
+      put("notes.txt", "notes\n"),
+      put("posting.html", "<html><body>job</body></html>"),
+      put("result.json", "{\"ok\":true}\n"),
+      put("letter.docx", std::string_view("PK\x03\x04", 4)),
+  };
+  for (const fs::path& path : opened) {
+    fs::remove(root_ / "opened.txt");
+    EXPECT_EQ(harness_.call("open_path", Json{{"path", path.string()}}).text, "null") << path;
+    EXPECT_EQ(wait_for_file(root_ / "opened.txt"), "1\n" + path.string() + "\n");
+  }
+
+  // The handler gets the path that was checked: where the link led, not the
+  // link, which could have been swapped for another one since.
+  fs::create_directories(data / "cloud-runs" / "c1");
+  std::ofstream(data / "cloud-runs" / "c1" / "resume.pdf") << "%PDF-1.4\n";
+  fs::create_symlink(data / "cloud-runs" / "c1" / "resume.pdf", run / "latest.pdf");
+  fs::remove(root_ / "opened.txt");
+  EXPECT_EQ(harness_.call("open_path", Json{{"path", (run / "latest.pdf").string()}}).text, "null");
+  EXPECT_EQ(wait_for_file(root_ / "opened.txt"), "1\n" + (data / "cloud-runs" / "c1" / "resume.pdf").string() + "\n");
 }
 
 TEST_F(FolderCommands, OpenPathNeedsATextPath) {

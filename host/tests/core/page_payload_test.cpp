@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "ipc/arg_reader.hpp"
+#include "ipc/lone_surrogates.hpp"
 
 namespace pelbrook {
 namespace {
@@ -54,6 +55,26 @@ TEST(PagePayload, TextThatIsNotJsonIsNull) {
   for (const char* text : {"", "{", R"({"bytes":[1,2})", R"({"a":1} trailing)", "[1,2,]"}) {
     EXPECT_TRUE(parse_page_payload(text).is_null()) << text;
   }
+}
+
+TEST(PagePayload, LoneSurrogateEscapesReadAsTheReplacementCharacter) {
+  // What JSON.stringify writes for a string cut inside a pair, and its kin.
+  const std::pair<const char*, const char*> cases[] = {
+      {R"({"key":"abc\ud83d"})", "abc\xEF\xBF\xBD"},
+      {R"({"key":"\udc00x"})", "\xEF\xBF\xBDx"},
+      {R"({"key":"\uD800\uD800\uDC00"})", "\xEF\xBF\xBD\xF0\x90\x80\x80"},  // a lone one before a pair
+      {R"({"key":"\ud83d\ude00"})", "\xF0\x9F\x98\x80"},                    // a pair stays one character
+      {R"({"key":"\\ud800"})", "\\ud800"},                                  // an escaped backslash, no escape
+      {R"({"key":"\u00e9\ud800"})", "\xC3\xA9\xEF\xBF\xBD"},
+  };
+  for (const auto& [text, expected] : cases) {
+    const Json payload = parse_page_payload(text);
+    ASSERT_TRUE(payload.is_object()) << text;
+    EXPECT_EQ(payload["key"], expected) << text;
+  }
+  // The call's other arguments are read as usual, not blamed for it.
+  EXPECT_EQ(ArgReader("set", parse_page_payload(R"({"key":"k","value":"\ud800"})")).text("key"), "k");
+  EXPECT_FALSE(replace_lone_surrogate_escapes(R"({"a":"\ud83d\ude00 \\ud800 \u0041"})"));
 }
 
 TEST(PagePayload, NestingBeyondTheBoundIsRefusedNotFollowedDown) {

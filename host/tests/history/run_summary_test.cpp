@@ -24,6 +24,18 @@ TEST(RunSummaries, EveryKeyIsWrittenAndAbsentValuesAreNull) {
   EXPECT_EQ(run_list_json({}).text, "[]");
 }
 
+TEST(RunSummaries, ALongListIsWrittenInSlicesThatKeepItsOrder) {
+  for (const std::size_t count : {255u, 256u, 257u, 1'000u}) {
+    std::vector<RunSummary> runs;
+    std::string expected = "[";
+    for (std::size_t i = 0; i < count; ++i) {
+      runs.push_back(run("run-" + std::to_string(i), static_cast<std::int64_t>(i)));
+      expected += (i > 0 ? "," : "") + run_summary_json(runs.back()).text;
+    }
+    EXPECT_EQ(run_list_json(runs).text, expected + "]") << count << " runs";
+  }
+}
+
 TEST(RunSummaries, TextsAreEscapedOnlyWhereJsonNeedsIt) {
   RunSummary odd = run("tab\there \"quoted\" caf\xc3\xa9 a/b \x01 \x7f", -1);
   odd.result = Json::parse(R"({"b":1,"B":2,"a":[3,{"z":1,"y":2}]})");

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "app/definition.hpp"
 #include "app/plugins/updater/minisign_verify.hpp"
 #include "error_of.hpp"
+#include "plugin_fixture.hpp"
 #include "updater_fixtures.hpp"
 
 namespace pelbrook::testing {
@@ -59,6 +62,59 @@ TEST_F(MinisignTest, RefusesWhatIsNoSignatureOrKeyAtAll) {
   EXPECT_FALSE(parse_minisign_key("untrusted comment: x\nAAAA\n"));
   EXPECT_FALSE(parse_minisign_key("untrusted comment: x\n\n"));
   EXPECT_FALSE(parse_minisign_key(updater_fixture("package.tar.gz.minisig")));
+}
+
+// Keys and signatures made by the real minisign tool in the test.
+class MinisignTool : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_NO_FATAL_FAILURE(run("minisign -G -W -p k.pub -s k.sec"));
+    ASSERT_NO_FATAL_FAILURE(run("minisign -G -W -p other.pub -s other.sec"));
+    root_.write("package.tar.gz", "a package\n");
+  }
+  void run(const std::string& line) {
+    const std::string command = "cd '" + root_.path().string() + "' && " + line + " </dev/null >/dev/null";
+    ASSERT_EQ(std::system(command.c_str()), 0) << line;
+  }
+  std::string file(const char* name) const { return root_.read(name); }
+  // The key line alone, as `minisign -P` takes it.
+  std::string bare_key(const char* name) const {
+    const std::string text = file(name);
+    const auto start = text.find('\n') + 1;
+    return text.substr(start, text.find('\n', start) - start);
+  }
+
+  TempFolder root_;
+};
+
+TEST_F(MinisignTool, EveryFormOfTheKeyVerifiesWhatMinisignSigned) {
+  run("minisign -S -s k.sec -m package.tar.gz -t 'pelbrook 0.7.7'");
+  run("minisign -S -l -s k.sec -m package.tar.gz -x legacy.minisig -t 'pelbrook 0.7.7'");
+  const std::string bare = bare_key("k.pub");
+  EXPECT_EQ(bare.size(), 56u);
+  for (const std::string& key : {file("k.pub"), base64(file("k.pub")), bare, "  " + bare + "\n"}) {
+    auto parsed = parse_minisign_key(key);
+    ASSERT_TRUE(parsed) << key << ": " << parsed.error();
+    for (const char* signature : {"package.tar.gz.minisig", "legacy.minisig"}) {
+      EXPECT_EQ(verify_minisign(file("package.tar.gz"), file(signature), *parsed), "pelbrook 0.7.7") << signature;
+      EXPECT_EQ(verify_minisign(file("package.tar.gz"), base64(file(signature)), *parsed), "pelbrook 0.7.7");
+    }
+    EXPECT_EQ(error_of(verify_minisign(file("package.tar.gz") + "x", file("package.tar.gz.minisig"), *parsed)),
+              "the signature does not match the package");
+  }
+  auto other = parse_minisign_key(bare_key("other.pub"));
+  ASSERT_TRUE(other);
+  EXPECT_EQ(error_of(verify_minisign(file("package.tar.gz"), file("package.tar.gz.minisig"), *other)),
+            "the signature was made with another key");
+}
+
+TEST_F(MinisignTool, WhatIsNoPublicKeyLineIsRefused) {
+  const std::string bare = bare_key("k.pub");
+  const std::string secret_line = bare_key("k.sec");
+  for (const std::string& text :
+       {bare.substr(0, 40), bare + bare, secret_line, bare + "\n" + bare, std::string("not a key"), file("k.sec")}) {
+    EXPECT_FALSE(parse_minisign_key(text)) << text;
+  }
 }
 
 TEST(MinisignKeySetting, TheBuiltInUpdateKeyIsAMinisignKeyInItsSettingForm) {

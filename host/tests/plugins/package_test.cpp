@@ -68,7 +68,11 @@ TEST(PackageUnpack, NothingLandsOutsideTheTargetFolder) {
                    TarBuilder().folder("d").symlink("d/up", "..").symlink("esc", "d/up/d/up/../outside"),
                    "the package's link esc points outside its folder"});
   cases.push_back({"hard link", TarBuilder().hardlink("passwd", "/etc/passwd"),
-                   "the package entry passwd is neither a folder, a file nor a link"});
+                   "the package's hard link passwd names no file before it"});
+  cases.push_back({"hard link upwards", TarBuilder().file("f", "x").hardlink("g", "../f"),
+                   "the package's hard link g names no file before it"});
+  cases.push_back({"hard link to a folder", TarBuilder().folder("d").hardlink("g", "d"),
+                   "the package's hard link g names no file before it"});
   cases.push_back(
       {"device", TarBuilder().device("null"), "the package entry null is neither a folder, a file nor a link"});
   // A NUL inside a pax name: cut there, the name would climb out of the tree.

@@ -22,9 +22,10 @@ class SingleInstanceTest : public ::testing::Test {
     EXPECT_FALSE(claim.another_runs);
     EXPECT_EQ(claim.problem, "");
     if (claim.instance) {
-      claim.instance->listen([this](std::vector<std::string> links) {
+      claim.instance->listen([this](Handoff handoff) {
         std::lock_guard lock(mutex_);
-        received_.push_back(std::move(links));
+        received_.push_back(std::move(handoff.links));
+        tokens_.push_back(std::move(handoff.activation_token));
       });
     }
     return claim;
@@ -37,6 +38,7 @@ class SingleInstanceTest : public ::testing::Test {
   TempFolder root_;
   std::mutex mutex_;
   std::vector<std::vector<std::string>> received_;
+  std::vector<std::string> tokens_;
 };
 
 TEST_F(SingleInstanceTest, ALaterStartHandsItsLinksToTheRunningOneAndEnds) {
@@ -107,6 +109,33 @@ TEST_F(SingleInstanceTest, IdleOrBrokenPeersHoldUpNeitherALaterStartNorTheEnd) {
   const auto ending = std::chrono::steady_clock::now();
   first.instance.reset();
   EXPECT_LT(std::chrono::steady_clock::now() - ending, std::chrono::milliseconds(500));
+}
+
+TEST_F(SingleInstanceTest, ALaterStartHandsOverTheDesktopsActivationToken) {
+  const fs::path data = root_ / "data";
+  InstanceClaim first = running(data);
+  ::setenv("XDG_ACTIVATION_TOKEN", "wayland-token_42", 1);
+  EXPECT_EQ(claim_single_instance(data, {"pelbrook://a"}).problem, "");
+  ::unsetenv("XDG_ACTIVATION_TOKEN");
+  ::setenv("DESKTOP_STARTUP_ID", "pelbrook-2-host-xdg_open_TIME1234", 1);
+  EXPECT_EQ(claim_single_instance(data, {}).problem, "");
+  ::setenv("DESKTOP_STARTUP_ID", "bad token\n", 1);  // not passed on as it stands
+  EXPECT_EQ(claim_single_instance(data, {"pelbrook://b"}).problem, "");
+  ::unsetenv("DESKTOP_STARTUP_ID");
+  {
+    std::lock_guard lock(mutex_);
+    EXPECT_THAT(tokens_, ::testing::ElementsAre("wayland-token_42", "pelbrook-2-host-xdg_open_TIME1234", ""));
+  }
+  EXPECT_THAT(received(), ::testing::ElementsAre(::testing::ElementsAre("pelbrook://a"), ::testing::IsEmpty(),
+                                                 ::testing::ElementsAre("pelbrook://b")));
+
+  // What a peer sends is checked: a token that is no plain text is no hand-off.
+  const fs::path socket = first.instance->socket_path();
+  EXPECT_EQ(answer_to(connect_to(socket), R"({"links":["pelbrook://c"],"activation_token":"t1"})"), "ok");
+  EXPECT_EQ(answer_to(connect_to(socket), R"({"links":["pelbrook://d"],"activation_token":"a b"})"), "");
+  EXPECT_EQ(answer_to(connect_to(socket), R"({"links":"pelbrook://e","activation_token":"t2"})"), "");
+  EXPECT_EQ(answer_to(connect_to(socket), R"({"links":["pelbrook://f"]})"), "");
+  EXPECT_EQ(received().size(), 4u);
 }
 
 TEST_F(SingleInstanceTest, ALinkThatIsNotUtf8IsRefusedCleanly) {

@@ -180,6 +180,30 @@ TEST_F(StoreTest, SetRefusesAValueTheFileCouldNotBeReadBackWith) {
   EXPECT_TRUE(events_.events().empty());
 }
 
+TEST_F(StoreTest, LoadRefusesDefaultsTheFileCouldNotBeReadBackWith) {
+  const auto nested = [](int depth) {
+    Json value = 1;
+    for (int i = 0; i < depth; ++i) value = Json::object({{"in", std::move(value)}});
+    return value;
+  };
+  auto store = start();
+  const Answer refused = store->call(
+      "plugin:store|load", {{"path", "settings.json"}, {"options", {{"defaults", {{"layout", nested(600)}}}}}});
+  EXPECT_FALSE(refused.ok);
+  EXPECT_EQ(refused.text, "the default of `layout` nests deeper than 511 levels and cannot be stored");
+  EXPECT_EQ(store->value("plugin:store|get_store", {{"path", "settings.json"}}), nullptr);  // nothing loaded
+
+  // The deepest default that is taken survives a save and a restart.
+  const Json rid = store->value("plugin:store|load",
+                                {{"path", "settings.json"}, {"options", {{"defaults", {{"layout", nested(511)}}}}}});
+  store->value("plugin:store|save", {{"rid", rid}});
+  auto restarted = start();
+  const Json again = restarted->value("plugin:store|load", {{"path", "settings.json"}});
+  EXPECT_EQ(restarted->value("plugin:store|get", {{"rid", again}, {"key", "layout"}}),
+            Json::array({nested(511), true}));
+  EXPECT_TRUE(events_.events().empty());  // never moved aside
+}
+
 TEST_F(StoreTest, SavesByReplacingTheFileWholeNeverByRewritingIt) {
   root_.write("data/settings.json", R"({"signed_in_before":true})");
   // A second name for the old file: a save that rewrote the file in place
@@ -205,6 +229,26 @@ TEST_F(StoreTest, AFailedSaveLeavesNoTemporaryFile) {
   EXPECT_THAT(answer.text, ::testing::HasSubstr("(os error"));
   EXPECT_THAT(files_in_data(), ::testing::ElementsAre("settings.json"));
   EXPECT_TRUE(fs::is_directory(data() / "settings.json"));
+}
+
+TEST_F(StoreTest, ALoneSurrogateInTheFileReadsAsTheReplacementCharacter) {
+  // As Python's json.dump writes a string cut inside a pair.
+  root_.write("data/settings.json", R"({"name": "Jo \ud800", "lanes": 4})");
+  auto store = start();
+  const Json rid = store->value("plugin:store|load", {{"path", "settings.json"}});
+  EXPECT_EQ(store->value("plugin:store|get", {{"rid", rid}, {"key", "name"}}), Json::array({"Jo \xEF\xBF\xBD", true}));
+  EXPECT_EQ(store->value("plugin:store|get", {{"rid", rid}, {"key", "lanes"}}), Json::array({4, true}));
+  EXPECT_TRUE(events_.events().empty());  // not moved aside
+  EXPECT_THAT(files_in_data(), ::testing::ElementsAre("settings.json"));
+}
+
+TEST_F(StoreTest, AFileWithANulAfterItsObjectIsNotTakenAsWhole) {
+  root_.write("data/settings.json", std::string(R"({"a":1})") + std::string("\0garbage", 8));
+  auto store = start();
+  const Json rid = store->value("plugin:store|load", {{"path", "settings.json"}});
+  EXPECT_EQ(store->value("plugin:store|length", {{"rid", rid}}), 0);
+  ASSERT_EQ(events_.events().size(), 1u);
+  EXPECT_EQ(events_.events()[0].first, "store://file-moved-aside");
 }
 
 TEST_F(StoreTest, AFileThatIsNotAJsonObjectIsMovedAsideAndThePageIsTold) {

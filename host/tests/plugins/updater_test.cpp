@@ -3,6 +3,7 @@
 
 #include <random>
 
+#include "app/plugins/updater/http_download.hpp"
 #include "app/plugins/updater/updater_plugin.hpp"
 #include "local_http_server.hpp"
 #include "plugin_fixture.hpp"
@@ -205,6 +206,16 @@ TEST_F(UpdaterTest, ReportsWhyACheckOrDownloadFailed) {
   EXPECT_THAT(host.call("plugin:updater|download_and_install", {{"rid", rid}, {"onEvent", "../x"}}).text,
               ::testing::HasSubstr("a channel is a whole number or a word"));
   expect_old_program_installed();
+}
+
+TEST(UpdaterRedirects, AnHttpsAddressInAnyCaseIsNeverRedirectedToPlainHttp) {
+  for (const char* url :
+       {"https://example.com/latest.json", "HTTPS://example.com/x", "Https://example.com/x", "hTtPs:example.com"}) {
+    EXPECT_STREQ(redirect_protocols(url), "https") << url;
+  }
+  for (const char* url : {"http://127.0.0.1:8080/latest.json", "HTTP://localhost/x", "", "https", "httpsx://a"}) {
+    EXPECT_STREQ(redirect_protocols(url), "http,https") << url;
+  }
 }
 
 TEST(UpdaterUnreachable, AServerThatIsNotThereIsAFailureNotAnAnswer) {

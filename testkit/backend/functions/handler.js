@@ -31,7 +31,7 @@ export function createFunctionsHandler({ db, keys }) {
     if (!found.doc) return reply(404, { ok: false, error: 'That document was not found.' });
     if (!found.object) return reply(422, { ok: false, error: 'This document has no stored file to read.' });
     const mime = found.doc.mime_type ?? found.object.metadata?.mimetype;
-    const text = resumeText(found.object.content, mime);
+    const text = await resumeText(found.object.content, mime);
     if (text === null) return reply(422, { ok: false, error: 'Only PDF, DOCX, plain text and Markdown resumes can be read here.' });
     const parsed = parseResume(text);
     if (isEmptyResume(parsed)) return reply(422, { ok: false, error: 'The resume could not be read.' });

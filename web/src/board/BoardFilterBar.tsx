@@ -10,7 +10,6 @@ import {
   activeFilterCount,
   LEVEL_OPTIONS,
   PAY_BANDS,
-  pickText,
   POSTED_OPTIONS,
   REMOTE_OPTIONS,
   samePicks,
@@ -39,6 +38,8 @@ export interface BoardFilterBarProps {
   onChange: (filters: BoardFilters) => void;
   onClear: () => void;
   total: number | null;
+  /** Cards the board shows of that total. */
+  shown: number;
   scope: CandidateScope | null;
   fences: BoardFences;
   home: LocationPick | null;
@@ -174,7 +175,7 @@ export function BoardFilterBar(props: BoardFilterBarProps) {
     filters.locations.length === 0
       ? { label: "Location", more: 0, set: false }
       : {
-          label: `${filters.locationMode === "strict" ? "Strict · " : ""}${pickText(filters.locations[0]!)}`,
+          label: `${filters.locationMode === "strict" ? "Strict · " : ""}${filters.locations[0]!.label}`,
           more: filters.locations.length - 1,
           set: true,
         };
@@ -380,7 +381,7 @@ export function BoardFilterBar(props: BoardFilterBarProps) {
               {strict ? "at least " : ""}
               <strong className="tabular">{props.total.toLocaleString()}</strong>
               {active > 0 ? (props.total === 1 ? " match" : " matches") : " live"}
-              {" · top 200 shown"}
+              {props.shown < props.total && props.shown > 0 ? ` · top ${props.shown} shown` : ""}
             </>
           )}
         </span>

@@ -1,5 +1,6 @@
 // A job description from the backend as Markdown (with the GitHub extensions). Raw HTML in the
-// text is shown as text, never run; links open in the system browser, and only web links do.
+// text is shown as text, never run; web and mail links open outside the window, through the
+// same rule as every outside link, and no other link does.
 
 import type { AnchorHTMLAttributes, MouseEvent } from "react";
 import Markdown from "react-markdown";
@@ -17,13 +18,43 @@ export function webLink(href: unknown): string | null {
   }
 }
 
+/** A web link, or a mail link with an address, as the outside-link rule opens it; else null. */
+export function outsideLink(href: unknown): string | null {
+  if (typeof href === "string" && /^mailto:[^\s]+$/i.test(href.trim())) return href.trim();
+  return webLink(href);
+}
+
+interface MdNode {
+  type: string;
+  value?: string;
+  children?: MdNode[];
+}
+
+const FLOW_PARENTS = new Set(["root", "blockquote", "listItem", "footnoteDefinition"]);
+
+/** Turns raw HTML into its text: a block of it becomes a paragraph, inline HTML plain text. */
+function htmlAsText() {
+  const walk = (node: MdNode) => {
+    if (!node.children) return;
+    node.children = node.children.map((child) => {
+      if (child.type !== "html") {
+        walk(child);
+        return child;
+      }
+      const text = { type: "text", value: child.value ?? "" };
+      return FLOW_PARENTS.has(node.type) ? { type: "paragraph", children: [text] } : text;
+    });
+  };
+  return (tree: MdNode) => walk(tree);
+}
+
 function Link({
   href,
   children,
   node: _node,
   ...rest
 }: AnchorHTMLAttributes<HTMLAnchorElement> & { node?: unknown }) {
-  const target = webLink(href);
+  const target = outsideLink(href);
   if (!target) return <span className="markdown-link-inert">{children}</span>;
   const open = (event: MouseEvent<HTMLAnchorElement>) => {
     event.preventDefault();
@@ -40,7 +71,7 @@ export function MarkdownContent({ children, className }: { children: string; cla
   const extra = className?.trim();
   return (
     <div className={extra ? `markdown-content ${extra}` : "markdown-content"}>
-      <Markdown remarkPlugins={[remarkGfm]} skipHtml components={{ a: Link }}>
+      <Markdown remarkPlugins={[remarkGfm, htmlAsText]} components={{ a: Link }}>
         {children}
       </Markdown>
     </div>

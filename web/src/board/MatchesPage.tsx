@@ -147,12 +147,23 @@ export function MatchesPage({ hidden }: { hidden: boolean }) {
       );
     }
   }, []);
+  // A second press while the first is being added does nothing: one press, one toast.
+  const queueingAll = useRef(false);
+  const [addingAll, setAddingAll] = useState(false);
   const onQueueAll = async () => {
     const items = pick.taken.map((c) => ({ url: c.url!, jobId: c.jobId }));
-    if (items.length === 0) return;
-    await queue.add(items);
-    if (!hiddenRef.current)
-      toast.success(`Queued ${items.length}`, "Open Applying to and run them.");
+    if (items.length === 0 || queueingAll.current) return;
+    queueingAll.current = true;
+    setAddingAll(true);
+    try {
+      // Postings already in the queue are not queued again, and are not counted again.
+      const added = await queue.add(items);
+      if (added > 0 && !hiddenRef.current)
+        toast.success(`Queued ${added}`, "Open Applying to and run them.");
+    } finally {
+      queueingAll.current = false;
+      setAddingAll(false);
+    }
   };
   const onPass = useCallback((jobId: string) => {
     latest.current.board.togglePassed(jobId).catch((failure: unknown) => {
@@ -279,6 +290,8 @@ export function MatchesPage({ hidden }: { hidden: boolean }) {
             total: board.total,
             hasRows: board.matches.length > 0,
             hiddenUnsupported: board.hiddenUnsupported,
+            shown: board.filterBy("all").length,
+            passedShown: board.filterBy("passed").length,
           })}
         </p>
       </header>
@@ -313,6 +326,7 @@ export function MatchesPage({ hidden }: { hidden: boolean }) {
               disabled={
                 !queue.ready || !attemptsRead || board.passedReadFailed || pick.taken.length === 0
               }
+              loading={addingAll}
               onClick={() => void onQueueAll()}
             >
               {pick.taken.length > 0 ? `Queue all ${pick.taken.length}` : "Queue all"}
@@ -320,7 +334,7 @@ export function MatchesPage({ hidden }: { hidden: boolean }) {
           )}
         </div>
       </div>
-      {rows.length > 0 && (
+      {(rows.length > 0 || !board.busy) && (
         <p className="field-hint">{queueAllHint(pick, board.passedReadFailed)}</p>
       )}
       {tab !== "passed" && (
@@ -329,6 +343,7 @@ export function MatchesPage({ hidden }: { hidden: boolean }) {
           onChange={setFilters}
           onClear={clear}
           total={board.total}
+          shown={board.filterBy("all").length}
           scope={board.scope}
           fences={board.fences}
           home={locations.locations?.home ?? null}

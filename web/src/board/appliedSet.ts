@@ -1,5 +1,6 @@
 // The postings a candidate already applied to, here or under a linked account, so the board
-// and the match page hide them. Cached per candidate for a minute.
+// and the match page hide them. Cached per candidate for a minute; a run of this program that
+// applied joins its candidate's set at once, before any read could see its row.
 
 import { backendClient, type BackendClient } from "../shell/backendClient";
 import { tables } from "../shell/hostedBackend";
@@ -62,6 +63,32 @@ async function readAppliedSet(client: BackendClient, candidate: string): Promise
 }
 
 const cache = new Map<string, { at: number; value: Promise<AppliedSet> }>();
+const noted = new Map<string, { urlKeys: Set<string>; jobIds: Set<string> }>();
+
+/** Marks postings as applied to for the candidate, for every later answer of `appliedSet`. */
+export function noteApplied(
+  candidate: string,
+  urls: readonly (string | null | undefined)[],
+  jobId?: string | null,
+): void {
+  if (!candidate) return;
+  let own = noted.get(candidate);
+  if (!own) noted.set(candidate, (own = { urlKeys: new Set(), jobIds: new Set() }));
+  for (const url of urls) {
+    const key = appliedPostingKey(url);
+    if (key !== null) own.urlKeys.add(key);
+  }
+  if (jobId) own.jobIds.add(jobId);
+}
+
+function withNoted(candidate: string, read: AppliedSet): AppliedSet {
+  const own = noted.get(candidate);
+  if (!own) return read;
+  return {
+    urlKeys: new Set([...read.urlKeys, ...own.urlKeys]),
+    jobIds: new Set([...read.jobIds, ...own.jobIds]),
+  };
+}
 
 export async function appliedSet(
   scope: CandidateScope,
@@ -70,17 +97,22 @@ export async function appliedSet(
   const now = options.now ?? Date.now;
   const maxAge = options.maxAgeMs ?? APPLIED_CACHE_MS;
   const hit = cache.get(scope.userId);
-  if (!options.fresh && hit && now() - hit.at < maxAge) return hit.value;
-  const value = readAppliedSet(options.client ?? backendClient, scope.userId);
+  const candidate = scope.userId;
+  if (!options.fresh && hit && now() - hit.at < maxAge)
+    return hit.value.then((read) => withNoted(candidate, read));
+  const value = readAppliedSet(options.client ?? backendClient, candidate);
   const entry = { at: now(), value };
-  cache.set(scope.userId, entry);
+  cache.set(candidate, entry);
   value.catch(() => {
-    if (cache.get(scope.userId) === entry) cache.delete(scope.userId);
+    if (cache.get(candidate) === entry) cache.delete(candidate);
   });
-  return value;
+  return value.then((read) => withNoted(candidate, read));
 }
 
-/** Forgets every candidate's set: the signed-in user changed. */
+/**
+ * Forgets every candidate's set: the signed-in user changed. Postings noted by runs stay noted
+ * for the app run: they are the candidate's own applications, whoever reads them next.
+ */
 export function clearAppliedCache(): void {
   cache.clear();
 }

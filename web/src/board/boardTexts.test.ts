@@ -14,11 +14,22 @@ describe("board texts", () => {
       total: 350,
       hasRows: true,
       hiddenUnsupported: 0,
+      shown: 187,
+      passedShown: 3,
     };
     expect(boardSubtitle(base)).toBe(
-      `${(350).toLocaleString()} live postings scored against this profile. The best 200 are below.`,
+      `${(350).toLocaleString()} live postings scored against this profile. The best 187 are below.`,
     );
-    expect(boardSubtitle({ ...base, total: 1, hiddenUnsupported: 2 })).toBe(
+    expect(boardSubtitle({ ...base, total: 40, shown: 40 })).toBe(
+      "40 live postings scored against this profile.",
+    );
+    expect(boardSubtitle({ ...base, tab: "passed", passedCount: 8, passedShown: 6 })).toBe(
+      "8 dismissed postings. 6 of them are among your current matches and show below.",
+    );
+    expect(boardSubtitle({ ...base, tab: "passed", passedCount: 2, passedShown: 0 })).toBe(
+      "2 dismissed postings. None of them is among your current matches.",
+    );
+    expect(boardSubtitle({ ...base, total: 1, shown: 1, hiddenUnsupported: 2 })).toBe(
       "1 live posting scored against this profile. 2 more hidden, their ATS isn't supported yet.",
     );
     expect(boardSubtitle({ ...base, tab: "passed", filters: { ...filters, posted: "7d" } })).toBe(

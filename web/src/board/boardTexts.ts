@@ -30,6 +30,10 @@ export interface SubtitleInput {
   total: number | null;
   hasRows: boolean;
   hiddenUnsupported: number;
+  /** Cards the All tab shows. */
+  shown: number;
+  /** Dismissed postings among the loaded ones, the cards of the Passed tab. */
+  passedShown: number;
 }
 
 export function boardSubtitle(input: SubtitleInput): string {
@@ -42,6 +46,13 @@ export function boardSubtitle(input: SubtitleInput): string {
         : count === 0
           ? "Nothing dismissed yet."
           : `${n(count)} dismissed ${plural(count, "posting", "postings")}.`;
+    // The list counts every dismissal; the cards are the dismissed postings among the matches.
+    if (count !== null && input.passedShown < count) {
+      text +=
+        input.passedShown === 0
+          ? " None of them is among your current matches."
+          : ` ${n(input.passedShown)} of them ${plural(input.passedShown, "is", "are")} among your current matches and ${plural(input.passedShown, "shows", "show")} below.`;
+    }
     if (filtered) text += " Your filters do not apply here.";
     return text;
   }
@@ -54,7 +65,9 @@ export function boardSubtitle(input: SubtitleInput): string {
       : "Ranked postings will appear here once discovery has run.";
   }
   let text = `${n(input.total)} live ${plural(input.total, "posting", "postings")} ${filtered ? "match your filters." : "scored against this profile."}`;
-  if (input.total > BOARD_LIMIT) text += ` The best ${BOARD_LIMIT} are below.`;
+  // The cards are the best of the loaded ones left after what was applied to or passed.
+  if (input.shown > 0 && input.shown < input.total)
+    text += ` The best ${n(input.shown)} are below.`;
   if (input.hiddenUnsupported > 0) {
     text += ` ${n(input.hiddenUnsupported)} more hidden, their ATS isn't supported yet.`;
   }

@@ -1,5 +1,11 @@
 import { describe, expect, it, vi } from "vitest";
-import { lookupCompanyLogos, normalizeCompanyName, type LogoServices } from "./companyLogos";
+import type { BackendClient } from "../shell/backendClient";
+import {
+  companyTableLogos,
+  lookupCompanyLogos,
+  normalizeCompanyName,
+  type LogoServices,
+} from "./companyLogos";
 import { monogram } from "./monogram";
 import { fnv1a, pastelFor } from "./pastel";
 import { memoryStore } from "./testStore";
@@ -109,5 +115,48 @@ describe("lookupCompanyLogos", () => {
     const { s } = services(store);
     const found = await lookupCompanyLogos([{ company: "Globex", url: null }], s);
     expect(found.get("globex")).toContain("domain=globex.com");
+  });
+});
+
+describe("companyTableLogos", () => {
+  const clientAnswering = (answer: () => Promise<unknown>) => {
+    const asked: unknown[] = [];
+    const client = {
+      from: () => ({
+        select: () => ({
+          in: (_column: string, keys: unknown) => {
+            asked.push(keys);
+            return answer();
+          },
+        }),
+      }),
+    } as unknown as BackendClient;
+    return { client, asked };
+  };
+
+  it("asks once per company key and gives the logo to every name of that key", async () => {
+    const { client, asked } = clientAnswering(async () => ({
+      data: [
+        { name_normalized: "acme", logo_url: " https://logo.example/acme.png " },
+        { name_normalized: "globex", logo_url: null },
+      ],
+      error: null,
+    }));
+    const logos = await companyTableLogos(client, ["Acme, Inc.", "ACME Inc", "Globex", "  "]);
+    expect(asked).toEqual([["acme", "globex"]]);
+    expect(Object.fromEntries(logos)).toEqual({
+      "acme, inc.": "https://logo.example/acme.png",
+      "acme inc": "https://logo.example/acme.png",
+    });
+  });
+
+  it("gives no logo when the table cannot be read, and asks nothing for no names", async () => {
+    const failing = clientAnswering(async () => ({ data: null, error: { message: "denied" } }));
+    expect((await companyTableLogos(failing.client, ["Acme"])).size).toBe(0);
+    const throwing = clientAnswering(() => Promise.reject(new Error("offline")));
+    expect((await companyTableLogos(throwing.client, ["Acme"])).size).toBe(0);
+    const idle = clientAnswering(async () => ({ data: [], error: null }));
+    expect((await companyTableLogos(idle.client, ["", " "])).size).toBe(0);
+    expect(idle.asked).toEqual([]);
   });
 });

@@ -1,7 +1,10 @@
 // Logos for companies the board shows without one: the job-posting extraction service first,
-// then the favicon service. Every answer, a miss included, is remembered in "logo_cache".
+// then the favicon service. Every answer, a miss included, is remembered in "logo_cache". The
+// profile's work history reads the backend's companies table instead.
 
+import type { BackendClient } from "../shell/backendClient";
 import { buildSettings } from "../shell/buildSettings";
+import { tables } from "../shell/hostedBackend";
 import { settingsKeys } from "../shell/settingsKeys";
 import { settingsStore, type SettingsStore } from "../shell/settingsStore";
 
@@ -115,6 +118,39 @@ export async function lookupCompanyLogos(
     await services.store.set(settingsKeys.logoCache, trimLogoCache(cache));
   } catch {
     // A cache that cannot be written only means asking again next time.
+  }
+  return found;
+}
+
+/**
+ * Logos of the backend's companies table for the given names, as a map from name (trimmed, lower
+ * case) to logo. Every failure only means no logo.
+ */
+export async function companyTableLogos(
+  client: BackendClient,
+  names: readonly string[],
+): Promise<Map<string, string>> {
+  const byKey = new Map<string, string[]>();
+  for (const name of names) {
+    const key = normalizeCompanyName(name);
+    if (key === "") continue;
+    byKey.set(key, [...(byKey.get(key) ?? []), name.trim().toLowerCase()]);
+  }
+  const found = new Map<string, string>();
+  if (byKey.size === 0) return found;
+  try {
+    const { data, error } = await client
+      .from(tables.companies)
+      .select("name_normalized,logo_url")
+      .in("name_normalized", [...byKey.keys()]);
+    if (error || !Array.isArray(data)) return found;
+    for (const row of data as Array<{ name_normalized?: unknown; logo_url?: unknown }>) {
+      if (typeof row.logo_url !== "string" || row.logo_url.trim() === "") continue;
+      const names = typeof row.name_normalized === "string" ? byKey.get(row.name_normalized) : null;
+      for (const name of names ?? []) found.set(name, row.logo_url.trim());
+    }
+  } catch {
+    // No logo: the avatar shows the monogram.
   }
   return found;
 }

@@ -277,8 +277,13 @@ export function useBoardQuery(
           void roles.importLegacyPasses(candidate).then(
             async (result) => {
               if (!result || result.imported === 0) return;
-              const again = await roles.readPassedRoles(candidate);
-              if (passedFor.current === candidate) setPassed(new Set(again));
+              try {
+                const again = await roles.readPassedRoles(candidate);
+                if (passedFor.current === candidate) setPassed(new Set(again));
+              } catch (failure) {
+                // The imported passes are on the server; the next load shows them.
+                console.warn("[passedRoles] re-read after the import failed", failure);
+              }
             },
             (failure: unknown) => {
               console.warn("[passedRoles] import failed, will retry next launch", failure);

@@ -86,11 +86,22 @@ export function useUnlockStripData(
   const counting = data.state === "counting" || data.state === "ready";
   const facts = data.state === "counting" || data.state === "ready" ? data.facts : null;
   const askedFor = useRef<string | null>(null);
+  const latestKey = useRef(supplyKey);
+  latestKey.current = supplyKey;
+  const mounted = useRef(true);
+  useEffect(() => {
+    mounted.current = true;
+    return () => {
+      mounted.current = false;
+    };
+  }, []);
   useEffect(() => {
     if (!counting || !facts || !boardIdle || !candidate) return;
     if (askedFor.current === supplyKey) return;
     askedFor.current = supplyKey;
-    let live = true;
+    // The answer is not tied to this run of the effect: the board may reload (and the fences be
+    // rebuilt) while the read is in flight, and since the key is marked as asked, no later run
+    // asks again. Only an answer for a key that is no longer the current one is dropped.
     const settle = (answer: SupplyAnswer) => {
       const ready: StripData = {
         state: "ready",
@@ -99,7 +110,10 @@ export function useUnlockStripData(
         supplyKnown: answer.rows !== null,
       };
       lastReady.set(candidate, { at: Date.now(), data: ready });
-      if (live) setData(ready);
+      if (!mounted.current || latestKey.current !== supplyKey) return;
+      setData((now) =>
+        now.state === "counting" || now.state === "ready" ? { ...ready, facts: now.facts } : now,
+      );
     };
     if (supplyCache && supplyCache.key === supplyKey && Date.now() - supplyCache.at < CACHE_MS) {
       settle(supplyCache.answer);
@@ -111,9 +125,6 @@ export function useUnlockStripData(
         settle(answer);
       });
     }
-    return () => {
-      live = false;
-    };
   }, [counting, facts, boardIdle, candidate, supplyKey, fences]);
 
   // Coming back to the window: the switch is read again, and the inbox (the step most often

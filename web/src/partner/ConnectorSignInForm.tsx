@@ -23,6 +23,16 @@ export interface ConnectorSignInFormProps {
   signIn(email: string, password: string): Promise<unknown>;
 }
 
+/** What an empty sign-in still needs, or null when both fields are filled. */
+export function missingSignInText(email: string, password: string, platform: string) {
+  const noEmail = email.trim() === "";
+  const noPassword = password === "";
+  if (noEmail && noPassword) return `Enter your ${platform} email and password.`;
+  if (noEmail) return `Enter your ${platform} email.`;
+  if (noPassword) return "Enter your password.";
+  return null;
+}
+
 export function ConnectorSignInForm({
   platform,
   emailId,
@@ -43,6 +53,9 @@ export function ConnectorSignInForm({
   const submit = async (event: FormEvent) => {
     event.preventDefault();
     if (busy) return;
+    // Said here, in words, rather than left to the platform ("missing email or phone").
+    const missing = missingSignInText(email, password, platform);
+    if (missing) return setError(missing);
     setError(null);
     setBusy(true);
     try {

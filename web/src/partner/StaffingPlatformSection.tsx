@@ -25,7 +25,7 @@ export function StaffingPlatformSection({
   connection,
   loaded,
 }: StaffingPlatformSectionProps) {
-  if (loaded && connection) return <StaffingConnectionPanel connection={connection} />;
+  // The heading and description stay the same whether or not a connection exists.
   return (
     <Section
       icon={<Plug size={16} />}
@@ -34,6 +34,8 @@ export function StaffingPlatformSection({
     >
       {!loaded ? (
         <p className="text-muted">Checking your staffing platform...</p>
+      ) : connection ? (
+        <StaffingConnectionPanel connection={connection} />
       ) : (
         <div className="tenant-status">
           <span className="bridge-dot" aria-hidden="true" />

@@ -80,5 +80,8 @@ describe("TenantWorkspace", () => {
     show("recruiter", 3);
     expect(await screen.findByRole("button", { name: "Connect Acme OS" })).toBeTruthy();
     expect((screen.getByLabelText("Password") as HTMLInputElement).type).toBe("password");
+    // The section keeps its own heading and description once a connection exists.
+    expect(screen.getByText("Your staffing platform")).toBeTruthy();
+    expect(screen.getByText("A direct link to the system your team already uses.")).toBeTruthy();
   });
 });

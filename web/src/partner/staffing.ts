@@ -160,3 +160,12 @@ export function staffingSignIn(connection: StaffingConnection, email: string, pa
 export function staffingSignOut(connection: StaffingConnection): Promise<void> {
   return connectorSignOut(staffingClient(connection));
 }
+
+/** Ends the session of every staffing client this page made, on this device. */
+export async function staffingSignOutAll(): Promise<void> {
+  const open = [...clients.values()];
+  clients.clear();
+  const ended = await Promise.allSettled(open.map((client) => connectorSignOut(client)));
+  const failed = ended.find((result) => result.status === "rejected");
+  if (failed) throw failed.reason;
+}

@@ -3,8 +3,14 @@ import type { LocationPick } from "../board/boardFilters";
 import { LocationPicker } from "../board/LocationPicker";
 import { homeLocation } from "../board/usPlaces";
 import { CheckGroup, Drawer, Input, Segmented, Switch } from "../shell/kit";
-import { defaultsFromRow, defaultsPatch, defaultsProblem, type DefaultsForm } from "./defaultsForm";
-import { useFormCopy, useSaveReport, type EditorProps } from "./editorCommon";
+import {
+  defaultsFieldProblems,
+  defaultsFromRow,
+  defaultsPatch,
+  defaultsProblem,
+  type DefaultsForm,
+} from "./defaultsForm";
+import { useFieldProblems, useFormCopy, useSaveReport, type EditorProps } from "./editorCommon";
 import { ChoiceSelect, LinesArea, TriSelect } from "./formControls";
 import { TargetRolesField } from "./TargetRolesField";
 import {
@@ -88,6 +94,7 @@ export function DefaultsEditor(props: EditorProps) {
   }, [open, row.current_city, row.current_state]);
 
   const problem = defaultsProblem(form);
+  const checks = useFieldProblems(open, defaultsFieldProblems(form));
   const scalar = (column: string) => form.scalars[column];
   const setScalar = (column: string, value: unknown) =>
     setForm((f) => ({ ...f, scalars: { ...f.scalars, [column]: value } }));
@@ -97,6 +104,7 @@ export function DefaultsEditor(props: EditorProps) {
       label={label}
       type="number"
       value={form.numbers[column] ?? ""}
+      error={checks.errorOf(id)}
       onChange={(e) =>
         setForm((f) => ({ ...f, numbers: { ...f.numbers, [column]: e.target.value } }))
       }
@@ -108,6 +116,7 @@ export function DefaultsEditor(props: EditorProps) {
       id={id}
       label={label}
       value={str(scalar(column))}
+      error={checks.errorOf(id)}
       onChange={(e) => setScalar(column, e.target.value || null)}
       {...extra}
     />
@@ -152,10 +161,10 @@ export function DefaultsEditor(props: EditorProps) {
       onClose={onClose}
       title="Application defaults"
       description="What the agent auto-fills on every ATS form."
-      onSave={() => void save(defaultsPatch(form, row))}
+      onSave={() => checks.guard(() => void save(defaultsPatch(form, row)))}
       saving={saving}
       saveDisabled={saving || problem !== null}
-      error={footerError(problem)}
+      error={footerError(problem ?? checks.summary)}
       wide
     >
       <div className="stack-5">

@@ -165,7 +165,8 @@ export function LinksSection({
   saveError: string | null;
 }) {
   const [boxes, setBoxes] = useState<Record<string, string>>({});
-  const [message, setMessage] = useState<string | null>(null);
+  const [problem, setProblem] = useState<string | null>(null);
+  const [failed, setFailed] = useState(false);
   useEffect(() => {
     if (row) setBoxes(Object.fromEntries(LINK_FIELDS.map(([c]) => [c, stored(row[c])])));
   }, [row]);
@@ -173,10 +174,14 @@ export function LinksSection({
   const changed = LINK_FIELDS.some(([c]) => (boxes[c] ?? "").trim() !== stored(row[c]).trim());
   const save = async () => {
     const plan = linksToSave(boxes, row);
-    if (plan.problem) return setMessage(plan.problem);
-    const ok = await patch(plan.fields);
-    setMessage(ok ? null : saveError || "Those links did not save. Try again.");
+    setProblem(plan.problem);
+    setFailed(false);
+    if (plan.problem) return;
+    setFailed(!(await patch(plan.fields)));
   };
+  // The hook's error is read when the failure shows, not when the save started: it is the
+  // error of this save.
+  const message = problem ?? (failed ? saveError || "Those links did not save. Try again." : null);
   return (
     <Section title="Links that travel on every application">
       <div className="eyebrow">On the master</div>
@@ -190,7 +195,8 @@ export function LinksSection({
             spellCheck={false}
             value={boxes[column] ?? ""}
             onChange={(e) => {
-              setMessage(null);
+              setProblem(null);
+              setFailed(false);
               setBoxes((b) => ({ ...b, [column]: e.target.value }));
             }}
           />

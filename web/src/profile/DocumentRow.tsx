@@ -109,7 +109,10 @@ export function DocumentRow({
             )}
             <div className="profile-chips">
               {documentBadges(doc).map((b) => (
-                <span key={b.label} className={cx("doc-badge", `is-${b.tone}`)}>
+                <span
+                  key={b.label}
+                  className={cx("doc-badge", `is-${b.tone}`, b.pastel && `pastel-${b.pastel}`)}
+                >
                   {b.label}
                   {b.company && <span className="doc-badge-company"> {b.company}</span>}
                 </span>

@@ -31,6 +31,7 @@ import {
   type StatusFilter,
 } from "./documentView";
 import { computeReadiness, readinessInput } from "./readiness";
+import { defaultAfterUpload } from "./resumeDefault";
 import { resumeSource } from "./usableResume";
 import { useCandidateProfile } from "./useCandidateProfile";
 import { useDocuments } from "./useDocuments";
@@ -61,19 +62,38 @@ export function DocumentsPage() {
   const [uploading, setUploading] = useState<string | null>(null);
   const [adding, setAdding] = useState(false);
   const [preview, setPreview] = useState<CandidateDocument | null>(null);
-  const [trashed, setTrashed] = useState<{ id: string; name: string } | null>(null);
+  const [trashed, setTrashed] = useState<{ id: string; name: string; wasDefault: boolean } | null>(
+    null,
+  );
   const { docs, scope } = store;
 
   const reload = async () => {
     await Promise.all([store.load(), profile.refreshUsableResume()]);
   };
 
-  const report = (doc: CandidateDocument, imported: ResumeImport | null) => {
+  /**
+   * A file the service could not read keeps its place in the list but not the default: the
+   * backend gives the default to a first resume on its own, and applications would attach it.
+   */
+  const keepUsableDefault = async (doc: CandidateDocument, imported: ResumeImport | null) => {
+    const repair = defaultAfterUpload(doc, imported, profile.usableResumeDocument);
+    if (!repair) return false;
+    try {
+      await updateDocument(backendClient, repair.id, { is_default: repair.kind === "restore" });
+    } catch (failure) {
+      console.warn("[documents] default resume repair failed:", formatBackendError(failure));
+    }
+    return true;
+  };
+
+  const report = (doc: CandidateDocument, imported: ResumeImport | null, repaired = false) => {
     if (!imported) return toast.success("Document added", doc.name);
     if (!imported.parsed) {
       return toast.warn(
         "Resume uploaded, but not read",
-        `${imported.reason} The profile was not filled from it.`,
+        `${imported.reason} The profile was not filled from it${
+          repaired ? ", and it was not made the default resume" : ""
+        }.`,
       );
     }
     if (imported.fillError)
@@ -96,10 +116,11 @@ export function DocumentsPage() {
     setUploading(file.name);
     try {
       const { document, imported } = await uploadDocument(backendClient, scope, file, "resume");
+      const repaired = await keepUsableDefault(document, imported);
       await Promise.all([reload(), profile.load()]);
       setTab("resumes");
       setStatus("active");
-      report(document, imported);
+      report(document, imported, repaired);
     } catch (failure) {
       toast.error("That upload did not go through", formatBackendError(failure));
     } finally {
@@ -114,6 +135,12 @@ export function DocumentsPage() {
     } catch (failure) {
       toast.error("That did not work", formatBackendError(failure));
     }
+  };
+
+  /** The trash takes the default away; taking the document back gives it back. */
+  const takeOutOfTrash = async (id: string, wasDefault: boolean) => {
+    await untrashDocument(backendClient, id);
+    if (wasDefault) await updateDocument(backendClient, id, { is_default: true });
   };
 
   const onAction = (action: DocumentAction, doc: CandidateDocument) => {
@@ -152,7 +179,7 @@ export function DocumentsPage() {
       case "trash":
         return void run(async () => {
           await trashDocument(backendClient, doc.id);
-          setTrashed({ id: doc.id, name: doc.name });
+          setTrashed({ id: doc.id, name: doc.name, wasDefault: doc.isDefault });
           // The row is gone: the undo bar's button is where the user can act next.
           focusWhenReady(() =>
             document.querySelector<HTMLElement>(".undo-bar button:not(:disabled)"),
@@ -161,7 +188,7 @@ export function DocumentsPage() {
         });
       case "untrash":
         return void run(async () => {
-          await untrashDocument(backendClient, doc.id);
+          await takeOutOfTrash(doc.id, trashed?.id === doc.id && trashed.wasDefault);
           setTrashed((t) => (t?.id === doc.id ? null : t));
           toast.success("Taken out of trash", doc.name);
         });
@@ -325,7 +352,7 @@ export function DocumentsPage() {
             size="sm"
             onClick={() =>
               void run(async () => {
-                await untrashDocument(backendClient, trashed.id);
+                await takeOutOfTrash(trashed.id, trashed.wasDefault);
                 toast.success("Taken out of trash", trashed.name);
                 setTrashed(null);
                 // Back on the restored row.
@@ -385,7 +412,10 @@ export function DocumentsPage() {
         onClose={() => setAdding(false)}
         scope={scope}
         onAdded={(doc, imported) => {
-          void reload().then(() => report(doc, imported));
+          void keepUsableDefault(doc, imported).then(async (repaired) => {
+            await reload();
+            report(doc, imported, repaired);
+          });
         }}
       />
       <PreviewDialog doc={preview} onClose={() => setPreview(null)} />

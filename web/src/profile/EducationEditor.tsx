@@ -1,6 +1,7 @@
 import { Trash2 } from "lucide-react";
 import { Button, Input } from "../shell/kit";
 import { useSaveReport, type EditorProps } from "./editorCommon";
+import { endsBeforeStart, ENDS_BEFORE_START } from "./fieldRules";
 import { newEducation, savedEducation, validateEducation } from "./listEditorRules";
 import { bySortOrder } from "./profileLists";
 import type { EducationEntry } from "./profileRow";
@@ -77,6 +78,11 @@ export function EducationEditor(props: EditorProps) {
               label={f.label}
               placeholder={f.placeholder}
               hint={f.hint}
+              error={
+                f.key === "end_date" && endsBeforeStart(entry.start_date, entry.end_date)
+                  ? ENDS_BEFORE_START
+                  : undefined
+              }
               value={typeof entry[f.key] === "string" ? (entry[f.key] as string) : ""}
               onChange={(e) =>
                 list.update(list.selected, (x) => ({ ...x, [f.key]: e.target.value }))

@@ -1,6 +1,7 @@
 import { Plus, Trash2 } from "lucide-react";
 import { Button, Input, Switch } from "../shell/kit";
 import { useSaveReport, type EditorProps } from "./editorCommon";
+import { endsBeforeStart, ENDS_BEFORE_START } from "./fieldRules";
 import { newBullet, newRole, rolesForEditing, savedRoles, validateRoles } from "./listEditorRules";
 import { moveItem } from "./profileLists";
 import { BulletRow, RailEditor, useRailList } from "./RailEditor";
@@ -69,6 +70,11 @@ export function ExperienceEditor(props: EditorProps) {
             label="End date"
             placeholder="YYYY-MM or YYYY"
             disabled={role.is_current}
+            error={
+              !role.is_current && endsBeforeStart(role.start_date, role.end_date)
+                ? ENDS_BEFORE_START
+                : undefined
+            }
             value={role.end_date ?? ""}
             onChange={(e) => set({ end_date: e.target.value })}
           />

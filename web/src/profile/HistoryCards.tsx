@@ -12,6 +12,7 @@ import { sortEducationForDisplay, sortRolesForDisplay } from "./profileLists";
 import type { CandidateProfileRow, WorkExperienceEntry } from "./profileRow";
 import { plural } from "./profileText";
 import { isProjectLink, projectFromStored, shortLink, sortProjects } from "./projectRules";
+import { useCompanyTableLogos } from "./useCompanyTableLogos";
 
 interface CardProps {
   row: CandidateProfileRow;
@@ -49,7 +50,7 @@ function Logo({ url, name }: { url?: unknown; name: string }) {
   return <PersonAvatar size="sm">{monogram(name)}</PersonAvatar>;
 }
 
-function Role({ role }: { role: WorkExperienceEntry }) {
+function Role({ role, tableLogo }: { role: WorkExperienceEntry; tableLogo: string | null }) {
   const [all, setAll] = useState(false);
   const range = dateRange(role.start_date, role.end_date, role.is_current);
   const duration = durationText(role.start_date, role.end_date, role.is_current);
@@ -67,7 +68,7 @@ function Role({ role }: { role: WorkExperienceEntry }) {
       <Avatar
         company={role.company ?? ""}
         size="sm"
-        src={typeof role.logo_url === "string" ? role.logo_url : null}
+        src={typeof role.logo_url === "string" && role.logo_url !== "" ? role.logo_url : tableLogo}
       />
       <div className="stack-1 grow">
         <div className="text-strong">{role.title}</div>
@@ -92,6 +93,7 @@ function Role({ role }: { role: WorkExperienceEntry }) {
 
 export function ExperienceCard({ row, onEdit, note }: CardProps) {
   const roles = sortRolesForDisplay(row.work_experience);
+  const logos = useCompanyTableLogos(roles);
   return (
     <ProfileCard
       title="Experience"
@@ -106,7 +108,11 @@ export function ExperienceCard({ row, onEdit, note }: CardProps) {
       ) : (
         <ol className="timeline">
           {roles.map((role, i) => (
-            <Role key={role.id || i} role={role} />
+            <Role
+              key={role.id || i}
+              role={role}
+              tableLogo={logos.get((role.company ?? "").trim().toLowerCase()) ?? null}
+            />
           ))}
         </ol>
       )}

@@ -1,12 +1,12 @@
 import { Drawer, Input } from "../shell/kit";
-import { useFormCopy, useSaveReport, type EditorProps } from "./editorCommon";
+import { useFieldProblems, useFormCopy, useSaveReport, type EditorProps } from "./editorCommon";
 import {
-  ageProblem,
   ageWarning,
   countyWarning,
   editPersonal,
   personalFromRow,
   personalPatch,
+  personalProblems,
   type PersonalColumn,
 } from "./personalForm";
 
@@ -85,7 +85,7 @@ export function PersonalEditor(props: EditorProps) {
   const { open, onClose, row, saving, onBehalf = false } = props;
   const [form, setForm] = useFormCopy(open, row, (r) => personalFromRow(r));
   const { save, footerError } = useSaveReport(props);
-  const ageError = onBehalf ? null : ageProblem(form.age);
+  const checks = useFieldProblems(open, personalProblems(form, onBehalf));
 
   const box = (spec: FieldSpec, hint: string | null = spec.hint ?? null) => (
     <Input
@@ -95,6 +95,7 @@ export function PersonalEditor(props: EditorProps) {
       type={spec.type ?? "text"}
       placeholder={spec.placeholder}
       hint={hint ?? undefined}
+      error={checks.errorOf(spec.id)}
       value={form.values[spec.column] ?? ""}
       onChange={(event) => setForm((f) => editPersonal(f, spec.column, event.target.value, row))}
     />
@@ -106,10 +107,10 @@ export function PersonalEditor(props: EditorProps) {
       onClose={onClose}
       title="Personal information"
       description="Contact details and links, used on every resume and application."
-      onSave={() => void save(personalPatch(form, row, onBehalf))}
+      onSave={() => checks.guard(() => void save(personalPatch(form, row, onBehalf)))}
       saving={saving}
-      saveDisabled={saving || ageError !== null}
-      error={footerError(ageError)}
+      saveDisabled={saving}
+      error={footerError(checks.summary)}
     >
       <div className="stack-4">
         {BEFORE_AGE.map((spec) => box(spec))}
@@ -135,7 +136,7 @@ export function PersonalEditor(props: EditorProps) {
               maxLength={3}
               placeholder="14 to 100"
               value={form.age}
-              error={ageError ?? undefined}
+              error={checks.errorOf("pf-age")}
               hint={ageWarning(form) ?? "Used only where an application asks your age."}
               onChange={(event) =>
                 setForm((f) => ({ ...f, age: event.target.value.replace(/\D/g, "").slice(0, 3) }))

@@ -60,7 +60,13 @@ function DiffBlock({
           size="sm"
           onClick={onRestore}
           disabled={!restorable || !canRestore}
-          title={restorable ? undefined : "This section already matches the current profile."}
+          title={
+            !restorable
+              ? "This section already matches the current profile."
+              : !canRestore
+                ? "The candidate is still loading. Try again in a moment."
+                : undefined
+          }
         >
           Restore
         </Button>
@@ -366,6 +372,11 @@ function OpenRevision({
         <Button
           size="sm"
           disabled={!canRestore || restorable.length === 0}
+          title={
+            canRestore || restorable.length === 0
+              ? undefined
+              : "The candidate is still loading. Try again in a moment."
+          }
           onClick={() => onAsk(restorable, true)}
         >
           Restore all

@@ -3,7 +3,7 @@ import { useEffect, useState } from "react";
 import { Button, Input, Textarea } from "../shell/kit";
 import { RemovableChips, TagAdder } from "./CertificationsEditor";
 import { useSaveReport, type EditorProps } from "./editorCommon";
-import { savedSkillGroups, validateSkillGroups } from "./listEditorRules";
+import { skillsSaveFields, validateSkillGroups } from "./listEditorRules";
 import { splitTags } from "./profileLists";
 import type { CandidateProfileRow } from "./profileRow";
 import { RailEditor, useRailList } from "./RailEditor";
@@ -55,10 +55,13 @@ export function SkillsEditor(props: EditorProps) {
       addLabel="Add category"
       onAdd={() => list.add(keyed("", []))}
       onSave={() =>
-        void save({
-          skill_groups: savedSkillGroups(list.items),
-          languages_spoken: languages,
-        })
+        void save(
+          skillsSaveFields(
+            list.items,
+            row.skill_groups.length > 0 || row.skills.length > 0,
+            languages,
+          ),
+        )
       }
       saving={saving}
       saveDisabled={saving || problem !== null}

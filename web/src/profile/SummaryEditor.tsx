@@ -1,5 +1,6 @@
 import { Drawer, Textarea } from "../shell/kit";
-import { useFormCopy, useSaveReport, type EditorProps } from "./editorCommon";
+import { useFieldProblems, useFormCopy, useSaveReport, type EditorProps } from "./editorCommon";
+import { collectProblems, lengthProblem, TEXT_LIMITS } from "./fieldRules";
 
 const str = (value: unknown) => (typeof value === "string" ? value : "");
 
@@ -11,6 +12,10 @@ export function SummaryEditor(props: EditorProps) {
     (r) => str(r.professional_summary) || str(r.parsed_summary),
   );
   const { save, footerError } = useSaveReport(props);
+  const checks = useFieldProblems(
+    open,
+    collectProblems([["summary-text", lengthProblem(text, "The summary", TEXT_LIMITS.summary)]]),
+  );
   const prefilled = str(row.parsed_summary) !== "" && str(row.professional_summary) === "";
   return (
     <Drawer
@@ -18,10 +23,10 @@ export function SummaryEditor(props: EditorProps) {
       onClose={onClose}
       title="Professional summary"
       description="One or two lines that introduce the candidate. Each application can re-word this for the posting."
-      onSave={() => void save({ professional_summary: text.trim() || null })}
+      onSave={() => checks.guard(() => void save({ professional_summary: text.trim() || null }))}
       saving={saving}
       saveDisabled={saving}
-      error={footerError(null)}
+      error={footerError(checks.summary)}
     >
       <Textarea
         id="summary-text"
@@ -33,6 +38,7 @@ export function SummaryEditor(props: EditorProps) {
             ? "Pre-filled from the uploaded resume. Saving stores what you write here; the resume's own wording stays untouched."
             : undefined
         }
+        error={checks.errorOf("summary-text")}
         value={text}
         onChange={(event) => setText(event.target.value)}
       />

@@ -7,6 +7,7 @@ import {
   type LocationPick,
 } from "../board/boardFilters";
 import { boxText, lines, linesOf, numberOrNull, trimmedOrNull } from "./editorCommon";
+import { collectProblems, lengthProblem, percentProblem, type FieldProblem } from "./fieldRules";
 import type { CandidateProfileRow } from "./profileRow";
 import { sortLevels } from "./vocabularies";
 
@@ -109,6 +110,25 @@ export function defaultsFromRow(row: CandidateProfileRow): DefaultsForm {
     picks: cleanPicks(row.target_locations),
     mode: cleanLocationMode(row.location_filter_mode),
   };
+}
+
+/** The boxes of the defaults form whose values an employer could not use. */
+export function defaultsFieldProblems(form: DefaultsForm): FieldProblem[] {
+  const notice = numberOrNull(form.numbers.notice_period_weeks ?? "");
+  const referrer = form.scalars.referrer;
+  return collectProblems([
+    [
+      "ad-referrer",
+      lengthProblem(typeof referrer === "string" ? referrer : null, "Referred by", 120),
+    ],
+    [
+      "ad-notice",
+      notice !== null && (notice < 0 || notice > 52 || !Number.isInteger(notice))
+        ? "The notice period has to be a whole number of weeks from 0 to 52."
+        : null,
+    ],
+    ["ad-travel", percentProblem(form.numbers.willing_to_travel_pct, "Max travel")],
+  ]);
 }
 
 export function defaultsProblem(form: DefaultsForm): string | null {

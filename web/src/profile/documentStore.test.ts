@@ -5,6 +5,7 @@ import { cleanPastedUrl, splitPastedUrls } from "./pastedLinks";
 describe("files", () => {
   it.each([
     [10 * 1024 * 1024, "application/pdf", null],
+    [0, "application/pdf", "That file is empty. Choose the file that holds the document."],
     [
       10 * 1024 * 1024 + 1,
       "application/pdf",
@@ -83,7 +84,7 @@ describe("pasted links", () => {
     ["<https://example.com/b>", "https://example.com/b"],
     ["https://exa\u200Bmple.com/c ", "https://example.com/c"],
     ["see https://example.com/d (old)", "https://example.com/d"],
-    ["no address here", "noaddresshere"],
+    ["no address here", "no address here"],
   ])("%j → %s", (input, url) => expect(cleanPastedUrl(input)).toBe(url));
 
   it("splits pasted lines, once each", () => {

@@ -46,8 +46,13 @@ export interface CandidateDocument {
   lastUsedAt: string | null;
 }
 
+/**
+ * What reading an uploaded resume gave. `unreadable` is true when the import service answered
+ * that it could not read the file (as opposed to not being reached at all).
+ */
 export type ResumeImport =
-  { parsed: false; reason: string } | { parsed: true; filled: string[]; fillError: string | null };
+  | { parsed: false; reason: string; unreadable: boolean }
+  | { parsed: true; filled: string[]; fillError: string | null };
 
 const COLUMNS =
   "id,user_id,kind,origin,name,filename,bucket,storage_path,docx_path,url,mime_type,size_bytes,is_default,status,use_for_applications,run_id,company,job_title,job_url,report,created_at,updated_at,last_used_at";
@@ -149,7 +154,11 @@ export function formatFileSize(bytes: number | null | undefined): string | null 
   return `${Number.isInteger(rounded) ? rounded.toFixed(0) : rounded.toFixed(1)} ${unit}`;
 }
 
+/** An empty file would be attached to applications as a blank document. */
+export const EMPTY_FILE_REFUSAL = "That file is empty. Choose the file that holds the document.";
+
 export function uploadProblem(file: Pick<File, "size" | "type">): string | null {
+  if (file.size === 0) return EMPTY_FILE_REFUSAL;
   if (file.size > UPLOAD_LIMIT_BYTES) {
     return `That file is ${formatFileSize(file.size)}. Uploads have to be ${formatFileSize(UPLOAD_LIMIT_BYTES)} or smaller.`;
   }
@@ -237,17 +246,23 @@ const isEmptySection = (value: unknown, section: string) =>
     ? trimmedOrNull(value) === null
     : !Array.isArray(value) || value.length === 0;
 
-async function functionFailure(error: unknown): Promise<string> {
+async function functionFailure(error: unknown): Promise<ResumeImport & { parsed: false }> {
   const e = error as { name?: string; message?: string; context?: unknown };
+  const failed = (reason: string, unreadable: boolean) =>
+    ({ parsed: false, reason, unreadable }) as const;
   if (e?.context instanceof Response) {
     const body = (await e.context.json().catch(() => null)) as Row | null;
     const reason = trimmedOrNull(body?.error);
-    if (reason) return reason;
+    // The service looked at the file and said why it could not read it.
+    if (reason) return failed(reason, e.context.status >= 400 && e.context.status < 500);
   }
   if (e?.name === "FunctionsFetchError") {
-    return `The import service could not be reached from this app (${e.message || "no response"}). Check the network, and that the app's origin is allowed by the service.`;
+    return failed(
+      `The import service could not be reached from this app (${e.message || "no response"}). Check the network, and that the app's origin is allowed by the service.`,
+      false,
+    );
   }
-  return e?.message || FALLBACK_REASON;
+  return failed(e?.message || FALLBACK_REASON, false);
 }
 
 export async function importResume(
@@ -260,13 +275,22 @@ export async function importResume(
     const { data, error } = await client.functions.invoke("import-resume", {
       body: { document_id: documentId },
     });
-    if (error) return { parsed: false, reason: await functionFailure(error) };
+    if (error) return await functionFailure(error);
     reply = (data && typeof data === "object" ? data : {}) as Row;
   } catch (failure) {
-    return { parsed: false, reason: (failure as Error)?.message || FALLBACK_REASON };
+    return {
+      parsed: false,
+      reason: (failure as Error)?.message || FALLBACK_REASON,
+      unreadable: false,
+    };
   }
-  if (reply.ok !== true)
-    return { parsed: false, reason: trimmedOrNull(reply.error) ?? FALLBACK_REASON };
+  if (reply.ok !== true) {
+    return {
+      parsed: false,
+      reason: trimmedOrNull(reply.error) ?? FALLBACK_REASON,
+      unreadable: true,
+    };
+  }
   const parsed = (reply.parsed && typeof reply.parsed === "object" ? reply.parsed : {}) as Row;
   const { data: profile, error } = await client
     .from("candidate_profiles")
@@ -307,6 +331,7 @@ export async function uploadDocument(
   kind: DocumentKind,
   name?: string,
 ): Promise<{ document: CandidateDocument; imported: ResumeImport | null }> {
+  if (file.size === 0) throw new Error(EMPTY_FILE_REFUSAL);
   if (file.size > UPLOAD_LIMIT_BYTES)
     throw new Error("That file is too large. The limit is 10 MB.");
   if (!ALLOWED_TYPES.includes(file.type)) {

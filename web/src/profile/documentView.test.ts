@@ -9,6 +9,8 @@ import {
   readinessNote,
 } from "./documentView";
 import { withoutParam } from "./profileRoute";
+import { defaultAfterUpload } from "./resumeDefault";
+import { pastelFor } from "../board/pastel";
 import { computeReadiness, readinessInput } from "./readiness";
 
 const doc = (id: string, overrides: Partial<CandidateDocument> = {}): CandidateDocument => ({
@@ -71,7 +73,7 @@ describe("the document list", () => {
       { label: "Default", tone: "default" },
     ]);
     expect(documentBadges(docs[3]!)).toEqual([
-      { label: "Generated", tone: "pastel", company: "Acme" },
+      { label: "Generated", tone: "pastel", company: "Acme", pastel: pastelFor("Acme") },
     ]);
     expect(documentSubtitle(docs[3]!)).toBe("Written for Analyst at Acme");
     expect(documentSubtitle(docs[4]!)).toBe("https://x.example");
@@ -94,5 +96,53 @@ describe("profile address parameters", () => {
   it("drops one parameter and keeps the rest and the fragment", () => {
     expect(withoutParam("/profile", "?edit=skills&x=1", "#top", "edit")).toBe("/profile?x=1#top");
     expect(withoutParam("/profile", "?edit=skills", "", "edit")).toBe("/profile");
+  });
+});
+
+describe("the default resume after an upload", () => {
+  const unread = {
+    parsed: false as const,
+    reason: "The resume could not be read.",
+    unreadable: true,
+  };
+  const unreached = { ...unread, unreadable: false };
+  const read = { parsed: true as const, filled: [], fillError: null };
+  const before = { id: "old", name: "Old.pdf" };
+  const upload = (over: Partial<CandidateDocument> = {}) =>
+    doc("new", { kind: "resume", isDefault: true, sizeBytes: 900, ...over });
+  it.each([
+    [
+      "an unreadable file gives the default back",
+      upload(),
+      unread,
+      before,
+      { kind: "restore", id: "old" },
+    ],
+    [
+      "with nothing before, it only loses the flag",
+      upload(),
+      unread,
+      null,
+      { kind: "clear", id: "new" },
+    ],
+    [
+      "an empty file never keeps it",
+      upload({ sizeBytes: 0 }),
+      read,
+      before,
+      { kind: "restore", id: "old" },
+    ],
+    ["a readable file keeps it", upload(), read, before, null],
+    ["an unreachable service says nothing of the file", upload(), unreached, before, null],
+    ["a file that did not become the default", upload({ isDefault: false }), unread, before, null],
+    [
+      "a cover letter is not a resume",
+      upload({ kind: "cover_letter", sizeBytes: 0 }),
+      null,
+      before,
+      null,
+    ],
+  ])("%s", (_what, uploaded, imported, usable, expected) => {
+    expect(defaultAfterUpload(uploaded, imported, usable)).toEqual(expected);
   });
 });

@@ -1,5 +1,6 @@
 // How the documents page sorts, filters and labels documents.
 
+import { pastelFor, type Pastel } from "../board/pastel";
 import { isLink, type CandidateDocument } from "./documentStore";
 import { labelList, type Readiness } from "./readiness";
 
@@ -38,6 +39,8 @@ export interface DocumentBadge {
   label: string;
   tone: "accent" | "pastel" | "default" | "muted";
   company?: string;
+  /** The company's pastel, for the "Generated" badge. */
+  pastel?: Pastel;
 }
 
 export function documentBadges(doc: CandidateDocument): DocumentBadge[] {
@@ -48,6 +51,7 @@ export function documentBadges(doc: CandidateDocument): DocumentBadge[] {
       badges.push({
         label: "Generated",
         tone: "pastel",
+        pastel: pastelFor(doc.company ?? ""),
         ...(doc.company && { company: doc.company }),
       });
   }

@@ -2,6 +2,7 @@
 // the stored row changes underneath it, and the report of a failed save.
 
 import { useEffect, useState } from "react";
+import type { FieldProblem } from "./fieldRules";
 import { uniqueTexts } from "./profileLists";
 import type { CandidateProfileRow } from "./profileRow";
 import type { ProfileFields } from "./saveRouting";
@@ -50,6 +51,29 @@ export function useSaveReport({ open, onClose, saveError, patch }: EditorProps) 
   const footerError = (validation: string | null) =>
     validation ?? (failed ? saveError || SAVE_FAILED : null);
   return { save, footerError };
+}
+
+export const CHECK_FIELDS = "Some fields need a look before this can be saved.";
+
+/**
+ * Field checks of a form: nothing is marked until the first save, then every wrong box shows its
+ * message and the first one takes the focus; the marks follow the typing from then on.
+ */
+export function useFieldProblems(open: boolean, problems: readonly FieldProblem[]) {
+  const [marked, setMarked] = useState(false);
+  useEffect(() => {
+    if (open) setMarked(false);
+  }, [open]);
+  /** Runs the save when every field passes; else marks the fields and focuses the first. */
+  const guard = (save: () => void) => {
+    if (problems.length === 0) return save();
+    setMarked(true);
+    document.getElementById(problems[0]!.id)?.focus();
+  };
+  const errorOf = (id: string): string | undefined =>
+    marked ? problems.find((p) => p.id === id)?.message : undefined;
+  const summary = marked && problems.length > 0 ? CHECK_FIELDS : null;
+  return { guard, errorOf, summary };
 }
 
 /** One item per line, trimmed, without empty lines or case-insensitive repeats. */

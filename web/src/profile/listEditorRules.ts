@@ -1,5 +1,6 @@
 // Checks and saved forms of the experience, education and skills editors.
 
+import { endsBeforeStart, lengthProblem, TEXT_LIMITS } from "./fieldRules";
 import { isYearMonth } from "./profileDates";
 import { bySortOrder, newLocalId, normalizeRole } from "./profileLists";
 import type { EducationEntry, SkillGroup, WorkExperienceEntry } from "./profileRow";
@@ -47,6 +48,17 @@ export function validateRoles(roles: readonly WorkExperienceEntry[]): string | n
     if (!role.is_current && !text(role.end_date).trim() && text(role.start_date).trim()) {
       return `${company} needs an end date, or mark it as current.`;
     }
+    if (!role.is_current && endsBeforeStart(role.start_date, role.end_date)) {
+      return `The role at ${company} ends before it starts. Check its dates.`;
+    }
+    const tooLong =
+      lengthProblem(title, "A title", TEXT_LIMITS.title) ??
+      lengthProblem(company, "A company name", TEXT_LIMITS.title) ??
+      role.bullets
+        .map((b) => lengthProblem(text(b.text), `A bullet at ${company}`, TEXT_LIMITS.bullet))
+        .find((p) => p !== null) ??
+      null;
+    if (tooLong) return tooLong;
   }
   return null;
 }
@@ -75,6 +87,9 @@ export function validateEducation(entries: readonly EducationEntry[]): string | 
     if (!institution) return "An entry is missing its institution.";
     if (!isYearMonth(entry.start_date) || !isYearMonth(entry.end_date)) {
       return `Dates for ${institution} must be YYYY-MM or YYYY. A bare year stays a bare year on the resume.`;
+    }
+    if (endsBeforeStart(entry.start_date, entry.end_date)) {
+      return `${institution} ends before it starts. Check its dates.`;
     }
   }
   return null;
@@ -110,3 +125,18 @@ export const savedSkillGroups = (groups: readonly SkillGroup[]): SkillGroup[] =>
   groups
     .filter((g) => g.items.length > 0)
     .map((g) => ({ label: g.label.trim(), items: [...g.items] }));
+
+/**
+ * What the skills editor writes. Empty groups go out only when the editor opened with skills and
+ * the user removed them: an editor that opened on nothing never writes an empty list over what
+ * the backend may hold.
+ */
+export function skillsSaveFields(
+  groups: readonly SkillGroup[],
+  openedWithSkills: boolean,
+  languages: readonly string[],
+): { skill_groups?: SkillGroup[]; languages_spoken: string[] } {
+  const saved = savedSkillGroups(groups);
+  if (saved.length === 0 && !openedWithSkills) return { languages_spoken: [...languages] };
+  return { skill_groups: saved, languages_spoken: [...languages] };
+}

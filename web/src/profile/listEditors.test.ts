@@ -3,6 +3,7 @@ import {
   savedEducation,
   savedRoles,
   savedSkillGroups,
+  skillsSaveFields,
   validateEducation,
   validateRoles,
   validateSkillGroups,
@@ -125,5 +126,21 @@ describe("education and skills", () => {
       { label: "Tools", items: ["Figma"] },
       { label: "Other", items: ["Machine Vision"] },
     ]);
+  });
+});
+
+describe("the skills editor's save", () => {
+  const one = [{ label: " Data ", items: ["SQL"] }];
+  it.each([
+    ["groups opened with skills", one, true, { skill_groups: [{ label: "Data", items: ["SQL"] }] }],
+    ["groups opened on nothing", one, false, { skill_groups: [{ label: "Data", items: ["SQL"] }] }],
+    ["all removed by the user", [], true, { skill_groups: [] }],
+    ["an editor that opened on nothing", [], false, {}],
+    ["only empty categories, opened on nothing", [{ label: "X", items: [] }], false, {}],
+  ])("%s", (_what, groups, opened, expected) => {
+    expect(skillsSaveFields(groups, opened, ["Spanish"])).toEqual({
+      ...expected,
+      languages_spoken: ["Spanish"],
+    });
   });
 });

@@ -10,9 +10,23 @@ describe("pasted links", () => {
     [`<${GH}>`, GH],
     [`[x](<${GH}>`, GH],
     [`see:${GH}(posted today)`, GH],
-    ["not a link", "notalink"],
+    [`${GH} thanks`, GH],
+    [`\u200B${GH}\u200B\tapply by Friday`, GH],
+    [`${GH.slice(0, 30)} ${GH.slice(30)}`, GH.slice(0, 30)],
+    [`https://boards.green\u200Bhouse.io/acme/jobs/4012345 ok`, GH],
+    [`h ttps://boards.greenhouse.io/acme/jobs/4012345`, GH],
+    ["Apply here: <" + GH + "> thanks", GH],
+    ["not a link", "not a link"],
+    ["  not\u200B a link  ", "not\u200B a link"],
   ])("cleans %j", (input, expected) => {
     expect(cleanPastedUrl(input)).toBe(expected);
+  });
+
+  it("gives rejected lines back as typed", () => {
+    expect(splitPastedUrls("see the notes below\nhttps://example.com/a b")).toEqual({
+      supported: [],
+      unsupported: ["see the notes below", "https://example.com/a"],
+    });
   });
 
   it("drops empty lines and repeats and keeps the order in both lists", () => {

@@ -5,8 +5,9 @@
 import { autoAtsKind } from "../board/atsClassifier";
 import type { CustomAtsSite } from "../board/atsKinds";
 
-// eslint-disable-next-line no-misleading-character-class
-const INVISIBLE = /[\s\u200B-\u200F\u202A-\u202E\u2060\u2066-\u2069\uFEFF]/g;
+const MARKS = "\u200B-\u200F\u202A-\u202E\u2060\u2066-\u2069\uFEFF";
+const INVISIBLE = new RegExp(`[\\s${MARKS}]`, "g");
+const EDGE_MARKS = new RegExp(`^[\\s${MARKS}]+|[\\s${MARKS}]+$`, "g");
 const MARKDOWN_LINK = /^\[[^\]]*\]\(([^)]*)\)?$/;
 const ANGLE_WRAPPED = /^<(.*)>$/;
 const FIRST_ADDRESS = /https?:\/\/[^()[\]<>{}]+/gi;
@@ -22,7 +23,19 @@ function isHttpUrl(text: string): boolean {
 
 const addressCount = (text: string) => (text.match(/https?:\/\//gi) ?? []).length;
 
+/** The first blank-separated word (without invisible marks), when it is a whole address by
+ *  itself, as in "<link> thanks". */
+function leadingAddress(text: string): string | undefined {
+  const word = text.replace(EDGE_MARKS, "").split(/\s+/)[0] ?? "";
+  const bare = word.replace(INVISIBLE, "");
+  return /^https?:\/\//i.test(bare) && isHttpUrl(bare) ? bare : undefined;
+}
+
 export function cleanPastedUrl(text: string): string {
+  const leading = leadingAddress(text);
+  if (leading !== undefined) return leading;
+  // Blanks inside an address are removed only when no word is an address by itself: a link
+  // broken across a line.
   const cleaned = text.replace(INVISIBLE, "");
   if (isHttpUrl(cleaned)) return cleaned;
   let current = cleaned;
@@ -35,7 +48,8 @@ export function cleanPastedUrl(text: string): string {
   for (const match of cleaned.matchAll(FIRST_ADDRESS)) {
     if (isHttpUrl(match[0])) return match[0];
   }
-  return cleaned;
+  // Not a link: the line comes back as it was typed, so the person can see and fix it.
+  return text.replace(EDGE_MARKS, "");
 }
 
 export interface PastedUrls {

@@ -1,6 +1,15 @@
 // The personal editor's rules: the age it opens with, the county that follows the address, and
 // the patch it saves.
 
+import {
+  collectProblems,
+  emailProblem,
+  lengthProblem,
+  requiredProblem,
+  TEXT_LIMITS,
+  webAddressProblem,
+  type FieldProblem,
+} from "./fieldRules";
 import { localToday, wholeYearsBetween } from "./profileDates";
 import type { CandidateProfileRow } from "./profileRow";
 
@@ -124,4 +133,54 @@ export function personalPatch(
     patch.age_as_of = today;
   }
   return patch;
+}
+
+type ColumnCheck = (value: string | null) => string | null;
+
+const name =
+  (label: string, required: boolean): ColumnCheck =>
+  (value) =>
+    (required ? requiredProblem(value, label) : null) ??
+    lengthProblem(value, label, TEXT_LIMITS.name);
+const capped =
+  (label: string, limit: number): ColumnCheck =>
+  (value) =>
+    lengthProblem(value, label, limit);
+const link =
+  (label: string): ColumnCheck =>
+  (value) =>
+    webAddressProblem(value, label) ?? lengthProblem(value, label, TEXT_LIMITS.webAddress);
+
+/** Each column's box and check, in the order the boxes stand in the form. */
+const PERSONAL_CHECKS: ReadonlyArray<readonly [PersonalColumn, string, ColumnCheck]> = [
+  ["first_name", "pf-first", name("First name", true)],
+  ["middle_name", "pf-middle", name("Middle name", false)],
+  ["last_name", "pf-last", name("Last name", true)],
+  ["preferred_name", "pf-pref", name("Preferred name", false)],
+  ["pronouns", "pf-pron", capped("Pronouns", TEXT_LIMITS.pronouns)],
+  ["email", "pf-email", (v) => emailProblem(v) ?? capped("Email", TEXT_LIMITS.address)(v)],
+  ["phone", "pf-phone", capped("Phone", TEXT_LIMITS.phone)],
+  ["address_line1", "pf-addr1", capped("Address line 1", TEXT_LIMITS.address)],
+  ["address_line2", "pf-addr2", capped("Address line 2", TEXT_LIMITS.address)],
+  ["current_city", "pf-city", capped("City", TEXT_LIMITS.place)],
+  ["current_state", "pf-state", capped("State", TEXT_LIMITS.place)],
+  ["current_country", "pf-country", capped("Country", TEXT_LIMITS.place)],
+  ["current_postal_code", "pf-zip", capped("ZIP code", TEXT_LIMITS.postalCode)],
+  ["current_county", "pf-county", capped("County", TEXT_LIMITS.place)],
+  ["linkedin_url", "pf-li", link("LinkedIn")],
+  ["github_url", "pf-gh", link("GitHub")],
+  ["portfolio_url", "pf-pt", link("Portfolio")],
+  ["personal_website_url", "pf-ws", link("Website")],
+  ["twitter_url", "pf-tw", link("Twitter / X")],
+  ["stackoverflow_url", "pf-so", link("Stack Overflow")],
+];
+
+/** The boxes of the personal form that would send an employer an unusable value. */
+export function personalProblems(form: PersonalForm, onBehalf: boolean): FieldProblem[] {
+  const checks = PERSONAL_CHECKS.map(
+    ([column, id, check]) => [id, check(form.values[column])] as const,
+  );
+  const age = onBehalf ? [] : ([["pf-age", ageProblem(form.age)]] as const);
+  // The age box stands after the names and pronouns.
+  return collectProblems([...checks.slice(0, 5), ...age, ...checks.slice(5)]);
 }

@@ -45,7 +45,7 @@ export function dateRange(
 }
 
 /** Months since year 0 of a stored date; a bare year counts as June. */
-function monthIndex(value: string | null | undefined): number | null {
+export function monthIndex(value: string | null | undefined): number | null {
   const trimmed = (value ?? "").trim();
   if (YEAR.test(trimmed)) return Number(trimmed) * 12 + 5;
   const found = YEAR_MONTH.exec(trimmed);

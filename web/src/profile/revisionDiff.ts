@@ -378,7 +378,9 @@ function shown(value: unknown): string {
 }
 
 export function describeChange(change: FieldChange): ChangeLine {
-  const tag = change.kind === "changed" ? null : change.kind;
+  // A detail that starts with the kind ("added Python") already says it: no second tag.
+  const said = change.detail !== null && change.detail.startsWith(`${change.kind} `);
+  const tag = change.kind === "changed" || said ? null : change.kind;
   if (change.entry !== undefined || ENTRY_LISTS[change.column]) {
     return {
       label: change.entry ?? capitalize(fieldLabel(change.column)),

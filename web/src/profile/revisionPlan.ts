@@ -14,7 +14,9 @@ export function revisionDiffs(
   mode: RevisionMode,
 ): SectionDiff[] {
   const revision = revisions[index]!;
-  if (mode === "compare") return diffSnapshots(revisions[0]!.snapshot, revision.snapshot);
+  // From this revision to the current profile: "was" is what this revision holds, "now" is
+  // what the profile holds today.
+  if (mode === "compare") return diffSnapshots(revision.snapshot, revisions[0]!.snapshot);
   const older = revisions[index + 1];
   if (!older) return diffSnapshots(null, revision.snapshot);
   const fields = revision.changedFields;

@@ -1,14 +1,10 @@
 import { describe, expect, it, vi } from "vitest";
 import { lastEdits, editedNote } from "./editedNotes";
-import { diffSnapshots } from "./revisionDiff";
+import { describeChange, diffSnapshots } from "./revisionDiff";
 import { restorableSections, restoreFooterNote, revisionDiffs } from "./revisionPlan";
-import {
-  NOTHING_RESTORABLE,
-  restoreRevision,
-  revisionActor,
-  type ProfileRevision,
-} from "./revisionStore";
+import { NOTHING_RESTORABLE, restoreRevision, revisionActor } from "./revisionStore";
 import { dayGroups, revisionTitle } from "./revisionView";
+import { revisionOf } from "./testing/revisions";
 
 const role = (id: string, extra: Record<string, unknown> = {}) => ({
   id,
@@ -18,25 +14,7 @@ const role = (id: string, extra: Record<string, unknown> = {}) => ({
   ...extra,
 });
 
-const rev = (
-  revisionNo: number,
-  snapshot: Record<string, unknown>,
-  changedFields: string[],
-  extra: Partial<ProfileRevision> = {},
-): ProfileRevision => ({
-  id: `r${revisionNo}`,
-  revisionNo,
-  snapshot,
-  changedFields,
-  actorEmail: "me@x.co",
-  actorKind: "user",
-  source: "desktop",
-  restoredFrom: null,
-  note: null,
-  createdAt: new Date().toISOString(),
-  updatedAt: null,
-  ...extra,
-});
+const rev = revisionOf;
 
 const summaryOf = (
   before: Record<string, unknown>,
@@ -184,10 +162,16 @@ describe("restore plans", () => {
   it("diffs what a revision changed against the next older one, limited to its fields", () => {
     expect(revisionDiffs(revisions, 1, "changed").map((d) => d.summary)).toEqual(["Changed phone"]);
     expect(revisionDiffs(revisions, 2, "changed")[0]!.summary).toBe("Initial snapshot");
-    expect(revisionDiffs(revisions, 2, "compare").map((d) => d.section)).toEqual([
-      "contact",
-      "skills",
-    ]);
+    const compare = revisionDiffs(revisions, 2, "compare");
+    expect(compare.map((d) => d.section)).toEqual(["contact", "skills"]);
+    // From that revision to now: was is the revision's phone, now is today's; the skill came
+    // after it, so it was added, said once.
+    expect(describeChange(compare[0]!.changes[0]!)).toMatchObject({ was: "1", now: "3" });
+    expect(describeChange(compare[1]!.changes[0]!)).toMatchObject({
+      label: "Skills",
+      tag: null,
+      detail: "added a",
+    });
   });
 
   it("restores only restorable sections, or all without a selection", async () => {

@@ -34,8 +34,10 @@ const CONTROL = alt(
 );
 const AUDIT = alt("energy pharmacy clinical medical coding billing tax payroll freight".split(" "));
 
+type Rewrite = [RegExp, string | ((...m: string[]) => string)];
+
 /** Whole-word rewrites, in order, on a text padded with one blank on each side. */
-const REWRITES: Array<[RegExp, string | ((...m: string[]) => string)]> = [
+export const REWRITES: Rewrite[] = [
   [/ data (center|centre)s? /g, " datacenter "],
   [/ data entry /g, " dataentry "],
   [/ cyber security /g, " cybersecurity "],
@@ -71,29 +73,32 @@ const REPLACE: Record<string, string> = {
 };
 const SENIORITY = new Set("senior sr junior jr lead staff principal mid entry".split(" "));
 
-/** Applies a whole-word rewrite everywhere, overlapping matches included. */
-function rewriteAll(
-  text: string,
-  pattern: RegExp,
-  to: string | ((...m: string[]) => string),
-): string {
-  let previous: string;
-  let current = text;
-  do {
-    previous = current;
-    current = current.replace(pattern, to as string);
-  } while (current !== previous);
-  return current;
+/**
+ * One left-to-right pass of a whole-word rewrite. The trailing blank is only looked at, not
+ * consumed, so two matches that share a blank ("data center data center") are both found; the
+ * output is never scanned again, so a rewrite whose output holds its own words ("itgc" becomes
+ * "it itgc control") ends.
+ */
+export function rewriteOnce(text: string, [pattern, to]: Rewrite): string {
+  const shared = new RegExp(pattern.source.replace(/ $/, "(?= )"), pattern.flags);
+  const dropTrailingBlank = (out: string) => out.replace(/ $/, "");
+  return text.replace(shared, (...m: string[]) =>
+    dropTrailingBlank(typeof to === "string" ? to : to(...m)),
+  );
+}
+
+/** Applies every rewrite once, in order, to a text padded with one blank on each side. */
+export function rewriteRoleText(padded: string): string {
+  return REWRITES.reduce(rewriteOnce, padded);
 }
 
 export function roleKey(text: string): string {
-  let padded = ` ${cleanRoleText(text)
+  const padded = ` ${cleanRoleText(text)
     .toLowerCase()
     .replace(/[^a-z0-9 ]/g, " ")
     .replace(/\s+/g, " ")
     .trim()} `;
-  for (const [pattern, to] of REWRITES) padded = rewriteAll(padded, pattern, to);
-  const words = padded
+  const words = rewriteRoleText(padded)
     .split(" ")
     .filter((w) => w.length >= 2 && !STOP.has(w))
     .map((w) => REPLACE[w] ?? w)

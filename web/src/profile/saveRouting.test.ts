@@ -101,6 +101,16 @@ describe("the row after a save", () => {
     expect(merged.skills).toEqual(["SQL", "python", "Go"]);
     expect(mergeSaved(row, { kind: "contact", email: "c@x.co" }).email).toBe("c@x.co");
   });
+
+  it.each([
+    ["a summary", { professional_summary: "Hi" }, ["stale"]],
+    ["the links", { linkedin_url: "https://linkedin.com/in/x" }, ["stale"]],
+    ["the skills, all removed", { skill_groups: [] }, []],
+  ])("keeps flat skills without groups through a save of %s", (_what, fields, skills) => {
+    for (const scope of [own, operator]) {
+      expect(mergeSaved(row, planSave(fields, scope)).skills).toEqual(skills);
+    }
+  });
 });
 
 describe("saves of one candidate", () => {

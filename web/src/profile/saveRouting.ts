@@ -57,13 +57,17 @@ export function needsReread(fields: ProfileFields, row: CandidateProfileRow): bo
   );
 }
 
-/** The row after a write that needed no re-read: the written fields over the old row. */
+/**
+ * The row after a write that needed no re-read: the written fields over the old row. `skills`
+ * follows the groups only when the write carried groups: a row with flat skills and no groups
+ * keeps its list through a save of another section.
+ */
 export function mergeSaved(row: CandidateProfileRow, plan: SavePlan): CandidateProfileRow {
   if (plan.kind === "refuse") return row;
   if (plan.kind === "contact") return { ...row, email: plan.email };
   const written = plan.kind === "own" ? plan.payload : plan.fields;
   const next = { ...row, ...written } as CandidateProfileRow;
-  next.skills = uniqueSkills(next.skill_groups);
+  if ("skill_groups" in written) next.skills = uniqueSkills(next.skill_groups);
   if (plan.kind === "patch" && plan.email !== null) next.email = plan.email;
   return next;
 }

@@ -8,7 +8,10 @@ export interface UsableResume {
   name: string;
 }
 
-/** The uploaded, active, stored resume applications use, or null. */
+/**
+ * The uploaded, active, stored resume applications use, or null. An empty file is never it: it
+ * would go out as a blank document.
+ */
 export async function findUsableResume(
   client: BackendClient,
   scope: CandidateScope,
@@ -22,6 +25,7 @@ export async function findUsableResume(
     .eq("status", "active")
     .is("trashed_at", null)
     .not("storage_path", "is", null)
+    .or("size_bytes.is.null,size_bytes.gt.0")
     .order("use_for_applications", { ascending: false })
     .order("is_default", { ascending: false })
     .order("created_at", { ascending: false })

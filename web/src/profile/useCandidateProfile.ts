@@ -86,6 +86,8 @@ export function useCandidateProfile(options: CandidateProfileOptions = {}): Cand
       setScope(found);
       setUsable(undefined);
       const resume = lookUpResume(found);
+      // Awaited after the row; when the row read fails first, its failure is the one reported.
+      resume.catch(() => undefined);
       const letters = countLetters
         ? countActiveCoverLetters(client, found).catch(() => null)
         : Promise.resolve(null);

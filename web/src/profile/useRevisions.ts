@@ -7,7 +7,8 @@ import { listRevisions, type ProfileRevision } from "./revisionStore";
 /** The candidate's revisions, loaded when the scope is known and again on request. */
 export function useRevisions(client: BackendClient, scope: CandidateScope | null) {
   const [revisions, setRevisions] = useState<ProfileRevision[]>([]);
-  const [busy, setBusy] = useState(false);
+  // Loading until the first read has answered, so nothing says "no edits" before it did.
+  const [busy, setBusy] = useState(true);
   const [error, setError] = useState<string | null>(null);
   const ticket = useRef(0);
   const load = useCallback(async () => {

@@ -76,19 +76,15 @@ describe("LaneCard", () => {
   it("arms cancel on the first press, cancels on the second, and disarms for a new run", () => {
     const onCancel = vi.fn();
     const onOpen = vi.fn();
-    const { rerender } = render(
-      <LaneCard laneIndex={0} lane={live()} onCancel={onCancel} onOpen={onOpen} />,
+    const card = (lane: LaneState) => (
+      <LaneCard laneIndex={0} lane={lane} onCancel={onCancel} onOpen={onOpen} />
     );
+    const { rerender } = render(card(live({ clientRunId: "pending-1" })));
     fireEvent.click(screen.getByTitle("Cancel this lane"));
+    // The run's id arriving with its arguments keeps the cancel armed.
+    rerender(card(live()));
     expect(screen.getByTitle("Really cancel this lane").textContent).toBe("Confirm cancel");
-    rerender(
-      <LaneCard
-        laneIndex={0}
-        lane={live({ clientRunId: "run-2" })}
-        onCancel={onCancel}
-        onOpen={onOpen}
-      />,
-    );
+    rerender(card(live({ clientRunId: "run-2", startedAt: live().startedAt + 1 })));
     expect(screen.getByText("Cancel this lane")).toBeTruthy();
     fireEvent.click(screen.getByText("Cancel this lane"));
     fireEvent.click(screen.getByText("Confirm cancel"));

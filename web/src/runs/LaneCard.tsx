@@ -91,9 +91,12 @@ function LiveLaneCard({
   const showCosts = useCostVisibility();
   const clock = useLaneClock(lane);
   const [armed, setArmed] = useState(false);
-  const runRef = useRef(lane.clientRunId);
-  if (runRef.current !== lane.clientRunId) {
-    runRef.current = lane.clientRunId;
+  // A new run in this card disarms the cancel. A local run is known by its slot and start: its
+  // id changes once its arguments are built, and it is still the same run.
+  const run = lane.source === "cloud" ? lane.clientRunId : `${lane.laneId}:${lane.startedAt}`;
+  const runRef = useRef(run);
+  if (runRef.current !== run) {
+    runRef.current = run;
     if (armed) setArmed(false);
   }
   const cloud = lane.source === "cloud";

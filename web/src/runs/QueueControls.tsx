@@ -97,7 +97,7 @@ export function QueueControls(p: QueueControlsProps) {
             title={`How many applications run at once. Your limit is ${p.laneLimit}.`}
             lanes={p.lanes}
             limit={p.laneLimit}
-            locked={p.batchActive}
+            locked={p.batchActive || p.laneActive}
             onLanes={p.onLanes}
           />
         </>

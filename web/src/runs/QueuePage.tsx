@@ -48,7 +48,9 @@ import { QueueControls } from "./QueueControls";
 import { QueueList } from "./QueueList";
 import { bookExternalId, queueRunnerDeps } from "./queueRunnerDeps";
 import { RecentRuns } from "./RecentRuns";
+import { batchCostUsd } from "./runCosts";
 import { openRunFolder } from "./runFolderOpener";
+import { FolderPathDialog } from "./FolderPathDialog";
 import { StartBatchDialog, type PendingBatch } from "./StartBatchDialog";
 import { useApplyQueue } from "./useApplyQueue";
 import { useLaneRunner } from "./useLaneRunner";
@@ -103,6 +105,7 @@ export function QueuePage() {
           if (read.ok) book.current = read.book;
           return read.ok ? read.book : null;
         },
+        knownBook: () => book.current,
         readReadiness: readGateReadiness,
         announce: (text) => toast.info("Started without a fresh check", text),
       }),
@@ -233,12 +236,7 @@ export function QueuePage() {
   );
   const working = batchActive || laneActive || cloud.active;
   const batchDone = batch ? batch.done.length + batch.failed.length : 0;
-  const batchCost = batch
-    ? batch.done.reduce((sum, result) => {
-        const cost = result.cost_usd;
-        return sum + (typeof cost === "number" && Number.isFinite(cost) ? cost : 0);
-      }, 0) + activeLanes.reduce((sum, lane) => sum + lane.cost, 0)
-    : 0;
+  const batchCost = batch ? batchCostUsd(batch, activeLanes, runner.recent) : 0;
   const heroFacts = {
     working,
     stopping: batch?.stopping === true,
@@ -319,7 +317,10 @@ export function QueuePage() {
         cloud.running.find((lane) => lane.clientRunId === openRun) ??
         finished.find((lane) => lane.clientRunId === openRun) ??
         null);
-  const openFolder = (lane: LaneState) => void openRunFolder(lane.runDir, toast);
+  // Without a program to show folders, the folder's path is shown so it can be copied.
+  const [folderPath, setFolderPath] = useState<string | null>(null);
+  const openFolder = (lane: LaneState) =>
+    void openRunFolder(lane.runDir, toast, undefined, setFolderPath);
   const figures = queueHeroFigures(heroFacts);
   const onCloud = cloudSettings.runOn === "cloud";
   const localBusy = batchActive || laneActive;
@@ -425,7 +426,12 @@ export function QueuePage() {
       />
 
       {(onCloud || needAuth || cloud.pending) && (
-        <CloudStatusLine cloud={cloud} dryRun={dryRunPref.current} localBusy={localBusy} />
+        <CloudStatusLine
+          cloud={cloud}
+          dryRun={dryRunPref.current}
+          localBusy={localBusy}
+          lanes={cloudSettings.cloudLanes}
+        />
       )}
 
       <PasteBox
@@ -571,6 +577,8 @@ export function QueuePage() {
           cloud.cancelAll();
         }}
       />
+
+      <FolderPathDialog path={folderPath} onClose={() => setFolderPath(null)} />
     </div>
   );
 }

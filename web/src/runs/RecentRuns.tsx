@@ -7,6 +7,7 @@ import type { BatchState } from "./laneRunnerTypes";
 import { laneOutcome } from "./laneOutcome";
 import type { LaneState } from "./laneTypes";
 import { failureDetail, summarizeOutcomes } from "./runOutcome";
+import { recentCostText, runCost } from "./runCosts";
 import type { JobFacts } from "./jobFacts";
 import type { Outcome } from "./outcomeTable";
 
@@ -22,10 +23,6 @@ export interface RecentRunsProps {
 
 const finite = (value: unknown): value is number =>
   typeof value === "number" && Number.isFinite(value);
-
-/** The cost of a finished local run: its result's cost, else what the lane counted. */
-export const runCost = (lane: LaneState): number =>
-  finite(lane.result?.cost_usd) ? lane.result.cost_usd : lane.cost;
 
 /** A finished run past an employer limit, which "Apply anyway" may queue again. */
 export function offersApplyAnyway(lane: LaneState): boolean {
@@ -111,9 +108,7 @@ export function RecentRuns({ runs, stuck, facts, showCosts, ...actions }: Recent
   const summary = summarizeOutcomes(
     runs.map((lane) => laneOutcome(lane)?.outcome).filter((o): o is Outcome => o !== undefined),
   );
-  const total = runs
-    .filter((lane) => lane.source !== "cloud")
-    .reduce((sum, lane) => sum + runCost(lane), 0);
+  const costText = showCosts ? recentCostText(runs) : null;
   return (
     <section className="section" aria-label="Recent">
       <header className="section-header">
@@ -126,7 +121,7 @@ export function RecentRuns({ runs, stuck, facts, showCosts, ...actions }: Recent
           {summary.needsAttention > 0 && (
             <Pill tone="warn">{summary.needsAttention} need attention</Pill>
           )}
-          {showCosts && <Pill tone="muted">${total.toFixed(4)} total</Pill>}
+          {costText && <Pill tone="muted">{costText}</Pill>}
         </div>
       </header>
       <div className="section-body">

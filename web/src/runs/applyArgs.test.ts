@@ -190,6 +190,8 @@ describe("buildApplyArgs", () => {
       },
     ],
     ["a negative cost", { max_cost_usd: -1, dry_run: null }],
+    ["a cost of 0", { max_cost_usd: 0 }],
+    ["values above the ranges", { max_cost_usd: 11, min_coverage: 150 }],
     ["an infinite cost", { max_cost_usd: Number.POSITIVE_INFINITY }],
     ["no object", "garbage"],
     ["nothing stored", undefined],
@@ -202,6 +204,7 @@ describe("buildApplyArgs", () => {
       generators: {},
     });
     expect(args).not.toHaveProperty("headless");
+    expect(args.generators).not.toHaveProperty("minimum_coverage");
   });
 
   it("sends 2 as the cost limit when costs are hidden, and no window for one lane or headless runs", async () => {

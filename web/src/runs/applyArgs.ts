@@ -10,7 +10,13 @@ import { buildSettings } from "../shell/buildSettings";
 import { aiRelayUrl } from "../shell/hostedBackend";
 import type { StaffingConnection } from "../partner/staffing";
 import { tovrenClient } from "../partner/tovrenClient";
-import { isPlainObject, readPreferences, type Preferences } from "../shell/preferences";
+import {
+  COVERAGE_RANGE,
+  isPlainObject,
+  readPreferences,
+  usableCostLimit,
+  type Preferences,
+} from "../shell/preferences";
 import { runtimeConfig, type RuntimeConfig } from "../shell/runtimeConfig";
 import { settingsStore, type SettingsStore } from "../shell/settingsStore";
 import type { ApplyArgs } from "./bridgeTypes";
@@ -131,11 +137,14 @@ export function runPreferences(stored: unknown) {
     headless: p.headless === true,
     dryRun: typeof p.dry_run === "boolean" ? p.dry_run : false,
     atsAdaptersEnabled: typeof p.ats_adapters_enabled === "boolean" ? p.ats_adapters_enabled : true,
-    maxCostUsd: finite(cost) && cost >= 0 ? cost : 2,
+    // A ceiling of 0 or below (a cleared field of an earlier version) would stop every run.
+    maxCostUsd: usableCostLimit(cost) ? cost : 2,
     claudePlan: p.claude_plan === true,
     generators: (showCost: boolean) => {
       const g: Record<string, unknown> = {};
-      if (finite(p.min_coverage)) g.minimum_coverage = p.min_coverage;
+      const coverage = p.min_coverage;
+      if (finite(coverage) && coverage >= COVERAGE_RANGE.min && coverage <= COVERAGE_RANGE.max)
+        g.minimum_coverage = coverage;
       if (typeof p.match_job_location === "boolean") g.match_job_location = p.match_job_location;
       if (typeof p.generate_cover_letter === "boolean")
         g.generate_cover_letter = p.generate_cover_letter;

@@ -154,12 +154,17 @@ describe("the queue of one candidate", () => {
       "apply_queue_v3:c1": [{ url: "https://a.test/1" }, { url: "https://a.test/2" }],
     });
     await queues.getQueue("c1");
+    const seen: string[][] = [];
+    queues.subscribe("c1", (entries) => seen.push(entries.map((entry) => entry.url)));
     host.handle("plugin:store|save", () => {
       throw "disk full";
     });
     await expect(queues.removeUrls("c1", ["https://a.test/1"])).rejects.toBe("disk full");
+    // Screens never hear of the list that was not saved.
+    expect(seen).toEqual([]);
     expect(await queues.getQueue("c1")).toHaveLength(2);
     expect(await queues.addToQueue("c1", [{ url: "https://a.test/3" }])).toBe(1);
+    expect(seen).toEqual([["https://a.test/1", "https://a.test/2", "https://a.test/3"]]);
   });
 
   it("runs one candidate's changes in call order and tells subscribers", async () => {

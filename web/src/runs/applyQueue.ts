@@ -85,6 +85,12 @@ export function createApplyQueues(store: SettingsStore) {
   const entriesOf = (candidate: string) => queues.get(candidate) ?? [];
   const snapshot = (candidate: string) => entriesOf(candidate).map(copyEntry);
 
+  /**
+   * Writes the candidate's queue, then tells the subscribers. A failed ordinary write is
+   * ignored: memory keeps the change and the subscribers are told. A failed strict write is
+   * passed on untold: the caller restores memory, and screens never saw the list that was
+   * not saved.
+   */
   async function persist(candidate: string, strict = false): Promise<void> {
     try {
       await store.set(
@@ -93,9 +99,8 @@ export function createApplyQueues(store: SettingsStore) {
       );
     } catch (error) {
       if (strict) throw error;
-    } finally {
-      for (const subscriber of subscribers.get(candidate) ?? []) subscriber(snapshot(candidate));
     }
+    for (const subscriber of subscribers.get(candidate) ?? []) subscriber(snapshot(candidate));
   }
 
   /** Runs `operation` after every earlier change of the candidate's queue has settled. */

@@ -23,6 +23,8 @@ describe("Apply to all", () => {
     ["costs shown", { max_cost_usd: 3.5 }, true, 3.5, 14],
     ["costs hidden, whatever is stored", { max_cost_usd: 3.5 }, false, 2, 8],
     ["no ceiling stored", {}, true, 2, 8],
+    ["a negative ceiling stored", { max_cost_usd: -5 }, true, 2, 8],
+    ["a ceiling of 0 stored", { max_cost_usd: 0 }, true, 2, 8],
   ])("asks first; %s", (_name, prefs, showCosts, maxPerRun, worstCaseUsd) => {
     expect(planBatch({ ...base, prefs, showCosts }).confirm).toMatchObject({
       count: 4,

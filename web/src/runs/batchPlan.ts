@@ -1,7 +1,7 @@
 // What "Apply to all" does with the Preferences read at that moment: the lane count, and
 // either a start at once (dry runs) or the confirmation to show.
 
-import type { Preferences } from "../shell/preferences";
+import { usableCostLimit, type Preferences } from "../shell/preferences";
 import { clampLaneCount } from "./clampLaneCount";
 import type { PendingBatch } from "./StartBatchDialog";
 
@@ -24,10 +24,7 @@ export function planBatch(input: BatchPlanInput): { lanes: number; confirm: Pend
   const lanes = clampLaneCount(prefs.lanes ?? input.stepperLanes, input.laneLimit);
   if (prefs.dry_run === true) return { lanes, confirm: null };
   const stored = prefs.max_cost_usd;
-  const maxPerRun =
-    input.showCosts && typeof stored === "number" && Number.isFinite(stored)
-      ? stored
-      : DEFAULT_RUN_CEILING_USD;
+  const maxPerRun = input.showCosts && usableCostLimit(stored) ? stored : DEFAULT_RUN_CEILING_USD;
   return {
     lanes,
     confirm: {

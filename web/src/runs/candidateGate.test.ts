@@ -106,6 +106,17 @@ describe("candidate gate", () => {
     );
   });
 
+  it("a late book read falls back to the list the page already read", async () => {
+    const gate = createCandidateGate(
+      deps({ readBook: never, knownBook: () => [entry("c1"), entry("c2")] }),
+    );
+    expect(await settle(gate("c1"))).toEqual({ ok: true, candidate: "c1" });
+    expect(gate.lastBook()).toEqual([entry("c1"), entry("c2")]);
+    expect(announce).toHaveBeenCalledWith(
+      "Your candidate list could not be read in time, so this run started on the last list that was read.",
+    );
+  });
+
   it("a late profile read falls back to the last readiness of that candidate with the ready gate off", async () => {
     let read: () => Promise<GateReadiness | null> = async () => ({ ...ready, readyGate: true });
     const gate = createCandidateGate(deps({ readReadiness: () => read() }));

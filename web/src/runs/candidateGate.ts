@@ -34,6 +34,8 @@ export interface CandidateGateDeps {
   isOperator(): boolean;
   /** The operator's candidate list, or null when the read failed. */
   readBook(): Promise<BookEntry[] | null>;
+  /** The list the page itself read last, if any: the fallback when a read is late. */
+  knownBook?(): BookEntry[] | null;
   /** The candidate's readiness, or null when there is no profile or the read failed. */
   readReadiness(candidate: string): Promise<GateReadiness | null>;
   /** Shows the "Started without a fresh check" toast with this text. */
@@ -84,8 +86,9 @@ export function createCandidateGate(deps: CandidateGateDeps): CandidateGate {
     if (deps.isOperator()) {
       const read = await withTimeout(deps.readBook(), timeout);
       if (read.timedOut) {
-        judgement = lastBookCheck(lastBook, first.current);
-        late("book", lastBook !== null);
+        const earlier = lastBook ?? deps.knownBook?.() ?? null;
+        judgement = lastBookCheck(earlier, first.current);
+        late("book", earlier !== null);
       } else {
         announced.delete("book");
         if (read.value) lastBook = read.value;
@@ -127,6 +130,6 @@ export function createCandidateGate(deps: CandidateGateDeps): CandidateGate {
 
   return Object.assign(gate, {
     lastReadiness: (candidate: string) => readinessByCandidate.get(candidate),
-    lastBook: () => lastBook,
+    lastBook: () => lastBook ?? deps.knownBook?.() ?? null,
   });
 }

@@ -3,7 +3,7 @@
 // controls the window (navigator.webdriver), so people using the program never get it.
 
 import { backendClient } from "../shell/backendClient";
-import { addToQueue, getQueue } from "./applyQueue";
+import { addToQueue, clearQueue, getQueue } from "./applyQueue";
 import { buildApplyArgs, type ApplyArgsResolvers } from "./applyArgs";
 import { parseBridgeEvent } from "./bridgeEvents";
 import { foldLaneEvent } from "./laneFold";
@@ -59,14 +59,37 @@ function timedTelemetry(times: StepTimes | undefined): RunTelemetry {
   };
 }
 
+/** How a test shapes the runs: the gate's own time, and held argument building. */
+export interface AutomationKnobs {
+  /** The candidate check takes this long, as the queue page's reads of the backend do. */
+  gateDelayMs?: number;
+  /** Argument building waits for this, so a lane stays getting ready. */
+  buildsHeld?: () => Promise<void>;
+  /** Every request sent to the worker, by its posting link. */
+  sent?: string[];
+}
+
+const pause = (ms: number) => new Promise((resolve) => setTimeout(resolve, ms));
+
 /** Runs for the given candidate, with the program's own argument building and run records. */
-export const automationDeps = (times?: StepTimes, jitterMs?: number): LaneRunnerDeps => ({
+export const automationDeps = (
+  times?: StepTimes,
+  jitterMs?: number,
+  knobs: AutomationKnobs = {},
+): LaneRunnerDeps => ({
   ...(jitterMs === undefined ? {} : { jitterMs: () => jitterMs }),
-  candidateGate: async (candidate) => ({ ok: true, candidate }),
-  buildArgs: timed(times, "build arguments", (link, candidate, expected, lane, jobId) =>
-    buildApplyArgs(link, candidate, expected, resolvers, lane, jobId),
-  ),
-  applyUrl: timed(times, "worker apply", applyToPosting),
+  candidateGate: async (candidate) => {
+    if (knobs.gateDelayMs) await pause(knobs.gateDelayMs);
+    return { ok: true, candidate };
+  },
+  buildArgs: timed(times, "build arguments", async (link, candidate, expected, lane, jobId) => {
+    await knobs.buildsHeld?.();
+    return buildApplyArgs(link, candidate, expected, resolvers, lane, jobId);
+  }),
+  applyUrl: timed(times, "worker apply", (args) => {
+    knobs.sent?.push(String(args.url));
+    return applyToPosting(args);
+  }),
   logRun: timed(times, "run row", (args, result, operator, extras, jobId) =>
     logRun(args, result, operator, extras, jobId),
   ),
@@ -79,6 +102,13 @@ export function installEngineAutomation(win: Window = window): void {
   if (win.navigator.webdriver !== true) return;
   const notices: LaneNotice[] = [];
   const stepTimes: StepTimes = {};
+  const sent: string[] = [];
+  let held: { promise: Promise<void>; release: () => void } | null = null;
+  const knobs = (gateDelayMs?: number): AutomationKnobs => ({
+    gateDelayMs,
+    sent,
+    buildsHeld: () => held?.promise ?? Promise.resolve(),
+  });
   laneRunner.onLaneNotice((notice) => notices.push(notice));
   (win as unknown as { __pelbrookEngine: unknown }).__pelbrookEngine = {
     notices,
@@ -89,11 +119,51 @@ export function installEngineAutomation(win: Window = window): void {
         candidate,
         urls.map((url) => ({ url })),
       ),
+    clear: (candidate: string) => clearQueue(candidate),
     setLaneCount: (count: number) => laneRunner.setLaneCount(count, 30),
     stepTimes,
     /** `jitterMs` replaces the 2 to 4 s between lane starts (the benchmark measures the runner). */
-    startBatch: (candidate: string, jitterMs?: number) => {
-      void laneRunner.startBatch(automationDeps(stepTimes, jitterMs), candidate);
+    startBatch: (candidate: string, jitterMs?: number, gateDelayMs?: number) => {
+      void laneRunner.startBatch(
+        automationDeps(stepTimes, jitterMs, knobs(gateDelayMs)),
+        candidate,
+      );
+    },
+    /** Queues the links, runs one batch over them and answers how it ended. */
+    runBatch: async (candidate: string, urls: string[], jitterMs: number, gateDelayMs: number) => {
+      await addToQueue(
+        candidate,
+        urls.map((url) => ({ url })),
+      );
+      const finished = new Promise<void>((resolve) => {
+        const stop = laneRunner.onLaneNotice((notice) => {
+          if (notice.type !== "batch-finished") return;
+          stop();
+          resolve();
+        });
+      });
+      await laneRunner.startBatch(
+        automationDeps(stepTimes, jitterMs, knobs(gateDelayMs)),
+        candidate,
+      );
+      await finished;
+      const batch = laneRunner.getState().batch;
+      return {
+        done: batch?.done.length ?? 0,
+        failed: batch?.failed ?? [],
+        queued: (await getQueue(candidate)).map((entry) => entry.url),
+      };
+    },
+    /** Requests sent to the worker through this handle, by posting link. */
+    sent,
+    holdBuilds: () => {
+      let release = () => {};
+      const promise = new Promise<void>((resolve) => (release = resolve));
+      held = { promise, release };
+    },
+    releaseBuilds: () => {
+      held?.release();
+      held = null;
     },
     /** Microseconds per event of folding these payloads into a lane, best of `rounds`. */
     foldCost: (payloads: unknown[], rounds = 20) => {

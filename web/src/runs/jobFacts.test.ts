@@ -13,6 +13,28 @@ function jobsClient(rows: Record<string, Array<Record<string, unknown>>>) {
 }
 
 describe("job facts", () => {
+  it("reads many links in requests of at most 40 links each", async () => {
+    const links = Array.from({ length: 100 }, (_, i) => `https://a.test/${i}`);
+    const asked: string[][] = [];
+    const client = {
+      from: () => ({
+        select: () => ({
+          in: (column: string, chunk: string[]) => {
+            if (column === "application_url") asked.push(chunk);
+            const rows = chunk.includes(links[99]!)
+              ? [{ application_url: links[99], title: "Last" }]
+              : [];
+            return Promise.resolve({ data: rows, error: null });
+          },
+        }),
+      }),
+    } as never;
+    const facts = await readJobFacts(links, client);
+    expect(asked.map((chunk) => chunk.length)).toEqual([40, 40, 20]);
+    expect(asked.flat()).toEqual(links);
+    expect(facts.get(links[99]!)?.title).toBe("Last");
+  });
+
   it("takes the first row per link, application links before source links", async () => {
     const facts = await readJobFacts(
       ["https://a.test/1", "https://a.test/2"],

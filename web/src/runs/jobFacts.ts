@@ -2,6 +2,7 @@
 // application or source link. Links without facts are shown by their host name.
 
 import { useEffect, useMemo, useState } from "react";
+import { chunked } from "../board/boardFences";
 import { lookupCompanyLogos } from "../board/companyLogos";
 import { backendClient, type BackendClient } from "../shell/backendClient";
 import { readPreferences } from "../shell/preferences";
@@ -30,6 +31,9 @@ interface JobRow {
   source_url?: unknown;
 }
 
+/** Links per request: a page may show hundreds, and each request carries its links in its address. */
+export const LINKS_PER_READ = 40;
+
 const textOrNull = (value: unknown) => (typeof value === "string" && value !== "" ? value : null);
 
 export async function readJobFacts(
@@ -38,15 +42,18 @@ export async function readJobFacts(
 ): Promise<Map<string, JobFacts>> {
   const facts = new Map<string, JobFacts>();
   if (urls.length === 0) return facts;
-  const read = (column: "application_url" | "source_url") =>
+  const chunks = chunked(urls, LINKS_PER_READ);
+  const readChunk = (column: "application_url" | "source_url", links: string[]) =>
     client
       .from("jobs")
       .select(`title, company, company_logo_url, ${column}`)
-      .in(column, [...urls])
+      .in(column, links)
       .then(
         ({ data }) => (Array.isArray(data) ? (data as JobRow[]) : []),
         () => [] as JobRow[],
       );
+  const read = async (column: "application_url" | "source_url") =>
+    (await Promise.all(chunks.map((links) => readChunk(column, links)))).flat();
   const [byApplication, bySource] = await Promise.all([
     read("application_url"),
     read("source_url"),

@@ -2,7 +2,7 @@ import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import type { SettingsStore } from "../shell/settingsStore";
 import { createApplyQueues } from "./applyQueue";
 import type { ApplyArgs, ApplyResult, BridgeEventPayload } from "./bridgeTypes";
-import { createLaneJournal, LANE_JOURNAL_KEY } from "./laneJournal";
+import { createLaneJournal, LANE_JOURNAL_KEY, type LaneJournalRecord } from "./laneJournal";
 import { createLaneRunner } from "./laneRunner";
 import type { LaneNotice, LaneRunnerDeps } from "./laneRunnerTypes";
 import { memoryStore } from "./outboxTestStore";
@@ -34,6 +34,8 @@ function setup(script: Record<string, Step[]>, queued: string[], candidate = "c1
     flush: vi.fn(async () => {}),
   };
   const recoveryCrash = vi.fn(async () => true);
+  const recoveryRun = vi.fn(async () => true);
+  const noted: { candidate: string; urls: string[]; jobId?: string }[] = [];
   const runner = createLaneRunner({
     onBridgeEvent: async (callback) => {
       emit = callback;
@@ -43,7 +45,9 @@ function setup(script: Record<string, Step[]>, queued: string[], candidate = "c1
     journal,
     telemetry,
     flushRunSync: async () => {},
+    logRun: recoveryRun,
     logCrash: recoveryCrash,
+    noteApplied: (candidate, urls, jobId) => noted.push({ candidate, urls, jobId }),
     now: Date.now,
     random: () => 0,
     uuid: () => `id-${++runs}`,
@@ -91,6 +95,9 @@ function setup(script: Record<string, Step[]>, queued: string[], candidate = "c1
     queues,
     telemetry,
     recoveryCrash,
+    recoveryRun,
+    noted,
+    store,
     queueUrls,
     emit: (payload: BridgeEventPayload) => emit(payload),
     cancel: (id: string) => hanging.get(id)?.({ result_code: "FAILED", halted_by: "cancelled" }),
@@ -274,6 +281,177 @@ describe("a batch", () => {
     ]);
     expect(t.sent.map((args) => args.url)).toEqual([wd(1), url("x"), wd(2)]);
   });
+
+  it("ends only when no fill step holds a posting, however the steps interleave", async () => {
+    const t = setup({}, [url("first"), url("second")]);
+    t.runner.setLaneCount(2);
+    let checks = 0;
+    let release!: () => void;
+    // The fill step that took the second posting waits on its second check until the first
+    // lane has ended and another fill step has found the queue empty.
+    t.deps.candidateGate = async (id) => {
+      checks += 1;
+      if (checks === 4) await new Promise<void>((resolve) => (release = resolve));
+      return { ok: true, candidate: id };
+    };
+    await t.runner.startBatch(t.deps, "c1");
+    await t.settle(100);
+    expect(checks).toBe(5);
+    expect(t.runner.getState()).toMatchObject({ lanes: [null, null], batch: { active: true } });
+    expect(t.notices).not.toContainEqual({ type: "batch-finished" });
+
+    release();
+    await t.settle(100);
+    expect(t.sent.map((args) => args.url)).toEqual([url("first"), url("second")]);
+    expect(t.runner.getState().batch).toMatchObject({ active: false, failed: [] });
+    expect(t.runner.getState().batch?.done).toHaveLength(2);
+    expect(t.notices.filter((n) => n.type === "batch-finished")).toHaveLength(1);
+    expect(await t.queueUrls()).toEqual([]);
+  });
+
+  it("says a batch finished only once every run of it is recorded, whatever the timing", async () => {
+    for (let jitter = 0; jitter <= 200; jitter += 10) {
+      const t = setup({}, [url(`one-${jitter}`), url(`two-${jitter}`)]);
+      // Slow journal writes and a candidate check that takes a while, as on a real disk and
+      // with the backend's reads.
+      const set = t.store.set.bind(t.store);
+      t.store.set = async (key, value) => {
+        if (key === LANE_JOURNAL_KEY) await new Promise((resolve) => setTimeout(resolve, 15));
+        return set(key, value);
+      };
+      t.deps.candidateGate = async (id) => {
+        await new Promise((resolve) => setTimeout(resolve, 20));
+        return { ok: true, candidate: id };
+      };
+      t.deps.jitterMs = () => jitter;
+      const recordedAtFinish: number[] = [];
+      t.runner.onLaneNotice((notice) => {
+        if (notice.type === "batch-finished")
+          recordedAtFinish.push(t.runner.getState().batch?.done.length ?? -1);
+      });
+      t.runner.setLaneCount(2);
+      const started = t.runner.startBatch(t.deps, "c1");
+      await t.settle(2_000);
+      await started;
+      expect({ jitter, recordedAtFinish, sent: t.sent.length }).toEqual({
+        jitter,
+        recordedAtFinish: [2],
+        sent: 2,
+      });
+    }
+  });
+
+  it("ends a lane whose worker reply was dropped with the host's message, and goes on", async () => {
+    const dropped = "worker reply of 70 MiB was too long and was dropped";
+    const t = setup({}, [url("big"), url("next")]);
+    const apply = t.deps.applyUrl;
+    t.deps.applyUrl = (args) => (args.url === url("big") ? Promise.reject(dropped) : apply(args));
+    await t.runner.startBatch(t.deps, "c1");
+    await t.settle(500);
+    const state = t.runner.getState();
+    expect(state.recent.map((lane) => [lane.url, lane.status, lane.error])).toEqual([
+      [url("next"), "done", undefined],
+      [url("big"), "failed", dropped],
+    ]);
+    expect(state).toMatchObject({ bridgeDown: false, batch: { active: false } });
+    expect(state.batch?.failed).toEqual([{ url: url("big"), error: dropped }]);
+    // The run may have submitted: it is recorded, never queued again.
+    expect(await t.queueUrls()).toEqual([]);
+    expect(t.deps.logCrash).toHaveBeenCalledTimes(1);
+  });
+
+  it("gives lanes that fail before their arguments ids of their own", async () => {
+    const t = setup({}, [url("a"), url("b")]);
+    t.runner.setLaneCount(2);
+    t.deps.buildArgs = async () => Promise.reject(new Error("no data folder"));
+    await t.runner.startBatch(t.deps, "c1");
+    await t.settle(200);
+    const ids = t.runner.getState().recent.map((lane) => lane.clientRunId);
+    expect(ids).toHaveLength(2);
+    expect(new Set(ids).size).toBe(2);
+    expect(ids.every((id) => id !== "")).toBe(true);
+  });
+});
+
+describe("cancelling a lane", () => {
+  it("before its request is sent: the worker never hears of it, in every state of getting ready", async () => {
+    const t = setup({}, [url("reporting"), url("building")]);
+    t.runner.setLaneCount(2);
+    const builds: (() => void)[] = [];
+    const build = t.deps.buildArgs;
+    t.deps.buildArgs = (...args) =>
+      new Promise((resolve) => builds.push(() => resolve(build(...args))));
+    let startReported!: () => void;
+    vi.mocked(t.telemetry.start).mockImplementationOnce(
+      () => new Promise<void>((resolve) => (startReported = resolve)),
+    );
+    const cancel = vi.fn();
+    await t.runner.startBatch(t.deps, "c1");
+    await t.settle(50);
+    builds.shift()!();
+    await t.settle(10);
+    // Lane 1 waits for its start report, lane 2 for its arguments.
+    expect(t.runner.getState().lanes.map((lane) => lane?.status)).toEqual(["starting", "starting"]);
+    t.runner.cancelLane(0, cancel);
+    t.runner.cancelLane(1, cancel);
+    t.runner.stopBatch();
+    expect(t.runner.getState().lanes.map((lane) => lane?.status)).toEqual([
+      "cancelling",
+      "cancelling",
+    ]);
+    startReported();
+    builds.shift()!();
+    await t.settle(100);
+
+    expect(t.sent).toEqual([]);
+    expect(cancel).not.toHaveBeenCalled();
+    const state = t.runner.getState();
+    expect(state.recent.map((lane) => [lane.url, lane.status]).sort()).toEqual([
+      [url("building"), "cancelled"],
+      [url("reporting"), "cancelled"],
+    ]);
+    expect(state.batch).toMatchObject({ active: false, failed: [] });
+    expect(t.deps.logRun).not.toHaveBeenCalled();
+    expect(t.telemetry.start).toHaveBeenCalledTimes(1);
+    expect(t.telemetry.finish).toHaveBeenCalledWith(
+      expect.objectContaining({ url: url("reporting") }),
+      expect.objectContaining({ halted_by: "cancelled" }),
+    );
+    expect(await t.queueUrls()).toEqual([]);
+    expect(t.memory.saved(LANE_JOURNAL_KEY)).toEqual([]);
+  });
+
+  it("after its request is sent: the worker is asked to cancel that run", async () => {
+    const t = setup({ [url("h")]: ["hang"] }, [url("h")]);
+    const cancel = vi.fn((id: string) => t.cancel(id));
+    const run = t.runner.runSingle(t.deps, "c1");
+    await t.settle(50);
+    t.runner.cancelLane(0, cancel);
+    await t.settle(50);
+    await run;
+    expect(cancel).toHaveBeenCalledWith(String(t.sent[0]!.client_run_id));
+    expect(t.runner.getState().recent[0]?.status).toBe("cancelled");
+  });
+});
+
+describe("a run that applied", () => {
+  it("joins the candidate's applied postings the moment the worker answers", async () => {
+    const unconfirmed = { result_code: "FAILED", reason: "submitted-unconfirmed: no page" };
+    const t = setup(
+      {
+        [url("ok")]: [{ ...APPLIED, url: `${url("ok")}?from=worker` }],
+        [url("maybe")]: [unconfirmed],
+        [url("fail")]: [FAILED],
+      },
+      [url("ok"), url("maybe"), url("fail")],
+    );
+    await t.runner.startBatch(t.deps, "c1");
+    await t.settle(1_000);
+    expect(t.noted).toEqual([
+      { candidate: "c1", urls: [url("ok"), url("ok"), `${url("ok")}?from=worker`] },
+      { candidate: "c1", urls: [url("maybe"), url("maybe")] },
+    ]);
+  });
 });
 
 describe("consecutive AI outages", () => {
@@ -363,27 +541,74 @@ describe("single runs and restarts", () => {
     });
   });
 
-  it("settles what a cut-off page left: unsent entries back in front, sent runs recorded as crashed", async () => {
+  it("settles what a cut-off page left: unsent and deferred entries back in front, answered runs recorded with their answer, the rest as crashed", async () => {
     const t = setup({}, [url("waiting")]);
+    const sent = (word: string) => ({
+      args: { client_run_id: `r-${word}`, url: url(word), profile_user_id: "c1" },
+      operatorUserId: "op",
+    });
     t.memory.put(LANE_JOURNAL_KEY, [
       { id: "j1", entry: { url: url("taken"), candidateUserId: "c1" } },
       {
         id: "j2",
         entry: { url: url("sent"), candidateUserId: "c1", jobId: "job-2" },
-        sent: { args: { client_run_id: "r2", url: url("sent") }, operatorUserId: "op" },
+        sent: sent("sent"),
+      },
+      {
+        id: "j3",
+        entry: { url: url("applied"), candidateUserId: "c1" },
+        sent: sent("applied"),
+        answered: { result: APPLIED, extras: { documents: { resumeDocumentId: "d" } } },
+      },
+      {
+        id: "j4",
+        entry: { url: url("deferred"), candidateUserId: "c1" },
+        sent: sent("deferred"),
+        answered: { result: DEFERRED, extras: {} },
       },
       { junk: true },
     ]);
     await t.runner.recoverInterrupted();
-    expect(await t.queueUrls()).toEqual([url("taken"), url("waiting")]);
-    expect(t.recoveryCrash).toHaveBeenCalledWith(
-      { client_run_id: "r2", url: url("sent") },
+    expect(await t.queueUrls()).toEqual([url("deferred"), url("taken"), url("waiting")]);
+    expect(t.recoveryCrash).toHaveBeenCalledTimes(1);
+    expect(t.recoveryCrash).toHaveBeenCalledWith(sent("sent").args, "op", "job-2");
+    expect(t.recoveryRun).toHaveBeenCalledTimes(1);
+    expect(t.recoveryRun).toHaveBeenCalledWith(
+      sent("applied").args,
+      APPLIED,
       "op",
-      "job-2",
+      { documents: { resumeDocumentId: "d" } },
+      undefined,
     );
+    expect(t.noted).toEqual([{ candidate: "c1", urls: [url("applied"), url("applied")] }]);
     expect(t.memory.saved(LANE_JOURNAL_KEY)).toEqual([]);
     await t.runner.recoverInterrupted();
     expect(t.recoveryCrash).toHaveBeenCalledTimes(1);
+  });
+
+  it("notes the worker's answer before anything else, and keeps no session in the journal", async () => {
+    const t = setup({}, [url("a")]);
+    const build = t.deps.buildArgs;
+    t.deps.buildArgs = async (...args) => {
+      const built = await build(...args);
+      return { ...built, args: { ...built.args, supabase: { access_token: "secret-token" } } };
+    };
+    let logged!: (stored: boolean) => void;
+    t.deps.logRun = vi.fn(() => new Promise<boolean>((resolve) => (logged = resolve)));
+    const run = t.runner.runSingle(t.deps, "c1");
+    await t.settle(50);
+    const [record] = t.memory.saved(LANE_JOURNAL_KEY) as LaneJournalRecord[];
+    expect(record?.answered).toEqual({ result: APPLIED, extras: {} });
+    expect(JSON.stringify(record)).not.toContain("secret-token");
+
+    // A page that starts over the same settings now records the answer, not a crash.
+    const logRun = vi.fn(async () => true);
+    const logCrash = vi.fn(async () => true);
+    await createLaneJournal(t.store).recover({ putBack: async () => {}, logRun, logCrash });
+    expect(logRun).toHaveBeenCalledWith(record!.sent!.args, APPLIED, "op", {}, undefined);
+    expect(logCrash).not.toHaveBeenCalled();
+    logged(true);
+    await run;
   });
 
   it("keeps a lane's entry in the journal until its request is sent", async () => {
@@ -402,5 +627,46 @@ describe("single runs and restarts", () => {
     await t.settle(100);
     await run;
     expect(t.memory.saved(LANE_JOURNAL_KEY)).toEqual([]);
+  });
+});
+
+describe("the end of an account's work", () => {
+  it("cancels running lanes, waits for their records, then forgets the batch, the finished lanes and the crash mark", async () => {
+    const t = setup({ [url("slow")]: ["hang"], [url("crash")]: ["crash", APPLIED] }, [
+      url("crash"),
+      url("ok"),
+      url("slow"),
+      url("later"),
+    ]);
+    await t.runner.startBatch(t.deps, "c1");
+    await t.settle(1_000);
+    expect(t.runner.getState().bridgeDown).toBe(true);
+    await t.runner.startBatch(t.deps, "c1");
+    await t.settle(1_000);
+    expect(t.runner.getState().lanes[0]?.url).toBe(url("slow"));
+    expect(t.runner.getState().recent.length).toBeGreaterThan(0);
+
+    const cancel = vi.fn((id: string) => t.cancel(id));
+    let ended = false;
+    const ending = t.runner.endAccount(cancel).then(() => (ended = true));
+    await t.settle(1_000);
+    await ending;
+    expect(ended).toBe(true);
+    expect(cancel).toHaveBeenCalledOnce();
+    // The cancelled run was recorded for the account that started it before anything was dropped.
+    expect(t.deps.logRun).toHaveBeenCalledWith(
+      expect.objectContaining({ url: url("slow") }),
+      expect.objectContaining({ halted_by: "cancelled" }),
+      "op",
+      expect.anything(),
+      undefined,
+    );
+    const state = t.runner.getState();
+    expect(state).toMatchObject({ batch: null, recent: [], bridgeDown: false });
+    expect(state.lanes.every((lane) => lane === null)).toBe(true);
+    // What was never taken stays in the candidate's queue; no new lane starts afterwards.
+    await t.settle(10_000);
+    expect(await t.queueUrls()).toContain(url("later"));
+    expect(t.sent.map((args) => args.url)).not.toContain(url("later"));
   });
 });

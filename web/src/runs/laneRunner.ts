@@ -3,6 +3,7 @@
 // deferred, transient and stopping results, handles a worker that dies, routes worker events to
 // their lanes and tells the queue page what happened through notices. One runner per page.
 
+import { noteApplied } from "../board/appliedSet";
 import { isPlainObject } from "../shell/preferences";
 import { applyQueues } from "./applyQueue";
 import type { ApplyArgsBuild } from "./applyArgs";
@@ -18,6 +19,7 @@ import {
   DEFERRALS_TO_PARK,
   RETRY_ERRORS,
   accountStopOf,
+  countsAsApplied,
   deferralWaitMs,
   isAiOutageFailure,
   isEmployerLimitFailure,
@@ -36,12 +38,14 @@ import type {
   LaneRunResult,
   LaneRunnerDeps,
   LaneRunnerState,
+  RecordRun,
 } from "./laneRunnerTypes";
 import { isFinishedStatus, newLane, type LaneState } from "./laneTypes";
 import { failureText, onBridgeEvent } from "./nativeBridge";
 import type { QueueEntry } from "./queueRecords";
 import { accountStopKind } from "./reasonMarkers";
-import { logCrash, flushRunSyncOutbox } from "./runSync";
+import type { RunExtras } from "./runRow";
+import { logCrash, logRun, flushRunSyncOutbox } from "./runSync";
 import { runTelemetry, type RunTelemetry } from "./runTelemetry";
 
 export const SIDE_CALL_LIMIT_MS = 15_000;
@@ -65,12 +69,25 @@ export interface LaneRunnerEnv {
   journal: LaneJournal;
   telemetry: RunTelemetry;
   flushRunSync(): Promise<void>;
-  /** Records a run whose request was sent before the page went away. */
+  /** Records a run the worker answered before the page went away. */
+  logRun: RecordRun;
+  /** Records a run whose request was sent, and not answered, before the page went away. */
   logCrash(args: ApplyArgs, operatorUserId: string, jobId: string | undefined): Promise<unknown>;
+  /** Tells every page that reads the candidate's applied postings about these links at once. */
+  noteApplied(candidate: string, urls: string[], jobId: string | undefined): void;
   now(): number;
   random(): number;
   uuid(): string;
 }
+
+/** What a cancel needs to know of a busy lane: whether one was asked for, and the run sent. */
+interface LaneControl {
+  cancelled: boolean;
+  sentRunId?: string;
+}
+
+/** The worker's answer for a lane cancelled before its request was sent. */
+export const NOT_SENT_REASON = "cancelled before the request was sent";
 
 interface RunRecord {
   args: ApplyArgs;
@@ -87,6 +104,12 @@ const copyState = (state: LaneRunnerState): LaneRunnerState => ({
     done: [...state.batch.done],
     failed: [...state.batch.failed],
   },
+});
+
+/** The lane's persisted document ids and selected projects, each only when present. */
+const extrasOf = (lane: LaneState | null | undefined): RunExtras => ({
+  ...(lane?.docs.persisted ? { documents: lane.docs.persisted } : {}),
+  ...(lane?.docs.stages?.projects ? { projects: lane.docs.stages.projects } : {}),
 });
 
 const reasonOf = (result: ApplyResult): string =>
@@ -129,6 +152,13 @@ export function createLaneRunner(env: LaneRunnerEnv) {
   const runIndex = new Map<string, number>();
   const runRecords = new Map<string, RunRecord>();
   const runningLinks = new Set<string>();
+  const controls = new Map<number, LaneControl>();
+  // Entries a step has taken from the queue and neither started nor put back yet: while one is
+  // held, the batch is not over even when the queue looks empty and no lane is busy.
+  let holding = 0;
+  // Lane runs whose result is not recorded yet: a lane frees its slot before its result reaches
+  // the batch, and the batch is not over until it has.
+  let unrecorded = 0;
   const retryCounts = new Map<string, number>();
   const deferrals = new Map<string, number>();
   const notBefore = new Map<string, number>();
@@ -163,6 +193,7 @@ export function createLaneRunner(env: LaneRunnerEnv) {
   }
 
   const isBusy = () => state.lanes.some((lane) => lane !== null);
+  const settled = () => !isBusy() && holding === 0 && unrecorded === 0;
   const occupied = () => state.lanes.filter((lane) => lane !== null).length;
   const setLane = (slot: number, update: (lane: LaneState) => LaneState) => {
     const lane = state.lanes[slot];
@@ -228,10 +259,35 @@ export function createLaneRunner(env: LaneRunnerEnv) {
     return subscribed;
   }
 
+  /** Marks the run's posting as applied to for every page at once, when its result says so. */
+  function noteWhenApplied(args: ApplyArgs, result: ApplyResult, entry: QueueEntry) {
+    try {
+      if (!countsAsApplied(args, result)) return;
+      const urls = [entry.url, args.url, result.url].filter(
+        (url): url is string => typeof url === "string" && url !== "",
+      );
+      env.noteApplied(entry.candidateUserId, urls, entry.jobId);
+    } catch (error) {
+      console.warn("[queue] could not note an applied posting", error);
+    }
+  }
+
   /** Once per page: settles the lanes an earlier page left behind. */
   function recoverInterrupted(): Promise<void> {
     recovered ??= env.journal
-      .recover({ putBack: env.queue.putBack, logCrash: env.logCrash })
+      .recover({
+        putBack: env.queue.putBack,
+        logCrash: env.logCrash,
+        logRun: (args, result, operator, extras, jobId) => {
+          const candidate = typeof args.profile_user_id === "string" ? args.profile_user_id : "";
+          noteWhenApplied(args, result, {
+            url: String(args.url ?? ""),
+            candidateUserId: candidate,
+            jobId,
+          });
+          return env.logRun(args, result, operator, extras, jobId);
+        },
+      })
       .then(() => undefined)
       .catch((error) => console.warn("[queue] could not settle interrupted lanes", error));
     return recovered;
@@ -252,9 +308,18 @@ export function createLaneRunner(env: LaneRunnerEnv) {
     journalId: string;
   }
 
+  /** The step that took the entry lets go of it: it started its lane, or it gave it back. */
+  const release = () => {
+    holding = Math.max(0, holding - 1);
+  };
+
   async function putBackTaken(deps: LaneRunnerDeps, taken: Taken) {
-    await unshiftOf(deps)(taken.entry);
-    await env.journal.done(taken.journalId);
+    try {
+      await unshiftOf(deps)(taken.entry);
+      await env.journal.done(taken.journalId);
+    } finally {
+      release();
+    }
   }
 
   /** Pops the first eligible entry; "failed" when it belonged to another candidate. */
@@ -265,13 +330,19 @@ export function createLaneRunner(env: LaneRunnerEnv) {
   ): Promise<Taken | undefined | "failed"> {
     const journalId = env.uuid();
     let entry: QueueEntry | undefined;
-    if (deps.popQueue) {
-      entry = await deps.popQueue(candidate, eligible);
-      if (entry) await env.journal.taken(journalId, entry);
-    } else {
-      entry = await env.queue.takeNext(candidate, eligible, (taken) =>
-        env.journal.taken(journalId, taken),
-      );
+    // Held from before the take, so no other step sees the queue empty while this one has it.
+    holding += 1;
+    try {
+      if (deps.popQueue) {
+        entry = await deps.popQueue(candidate, eligible);
+        if (entry) await env.journal.taken(journalId, entry);
+      } else {
+        entry = await env.queue.takeNext(candidate, eligible, (taken) =>
+          env.journal.taken(journalId, taken),
+        );
+      }
+    } finally {
+      if (!entry) release();
     }
     if (!entry) return undefined;
     const taken = { entry, journalId };
@@ -309,7 +380,7 @@ export function createLaneRunner(env: LaneRunnerEnv) {
     notify({ type: "batch-finished" });
   }
 
-  const finishWhenIdle = () => (isBusy() ? publish() : finishBatch());
+  const finishWhenIdle = () => (settled() ? finishBatch() : publish());
 
   function schedulePump(deps: LaneRunnerDeps, delay: number) {
     if (pumpTimer !== undefined) return;
@@ -332,7 +403,7 @@ export function createLaneRunner(env: LaneRunnerEnv) {
   async function pump(deps: LaneRunnerDeps): Promise<void> {
     const batch = state.batch;
     if (!batch?.active) return;
-    if (batch.stopping) return void (isBusy() || finishBatch());
+    if (batch.stopping) return void (settled() && finishBatch());
     if (!state.lanes.includes(null)) return;
 
     const first = await gate(deps, batch.startCandidate);
@@ -353,8 +424,11 @@ export function createLaneRunner(env: LaneRunnerEnv) {
       }
       if (!taken || !runningLinks.has(canonicalPostingUrl(taken.entry.url))) break;
       batch.failed.push({ url: taken.entry.url, error: "already running in another lane" });
-      await env.journal.done(taken.journalId);
+      const dropped = taken;
+      // The next entry is held before this one is let go, so the batch never looks drained.
       taken = await nextEntry(deps, first.candidate, "Batch stopped");
+      release();
+      await env.journal.done(dropped.journalId);
     }
 
     if (!taken) {
@@ -377,7 +451,7 @@ export function createLaneRunner(env: LaneRunnerEnv) {
     const second = await gate(deps, batch.startCandidate);
     if (!current(batch)) {
       await putBackTaken(deps, taken);
-      if (state.batch === batch && batch.active && !isBusy()) finishBatch();
+      if (state.batch === batch && batch.active && settled()) finishBatch();
       else publish();
       return;
     }
@@ -403,11 +477,14 @@ export function createLaneRunner(env: LaneRunnerEnv) {
       deps,
       batchRun: true,
     };
-    void runLane(job).then((result) => {
-      recordBatchRun(entry, result);
-      publish();
-      schedulePump(deps, 0);
-    });
+    unrecorded += 1;
+    void runLane(job)
+      .then((result) => recordBatchRun(entry, result))
+      .finally(() => {
+        unrecorded -= 1;
+        publish();
+        schedulePump(deps, 0);
+      });
     if (state.lanes.includes(null)) schedulePump(deps, (deps.jitterMs ?? defaultJitter)());
   }
 
@@ -489,12 +566,17 @@ export function createLaneRunner(env: LaneRunnerEnv) {
   function runLane(job: LaneJob): Promise<LaneRunResult> {
     const { entry } = job.taken;
     const link = canonicalPostingUrl(entry.url);
+    // Until its arguments are built the lane carries an id of its own, so no two lanes share
+    // one on the screen.
     state.lanes[job.slot] = newLane({
       laneId: job.slot,
       url: entry.url,
       candidateId: job.candidate,
       startedAt: env.now(),
+      clientRunId: `pending-${env.uuid()}`,
     });
+    controls.set(job.slot, { cancelled: false });
+    release();
     runningLinks.add(link);
     publish();
     return laneBody(job).finally(async () => {
@@ -503,9 +585,54 @@ export function createLaneRunner(env: LaneRunnerEnv) {
     });
   }
 
+  /** Reports a lane's notes to telemetry right after its start report. */
+  function reportStart(
+    telemetry: RunTelemetry,
+    args: ApplyArgs,
+    build: ApplyArgsBuild,
+    candidate: string,
+  ) {
+    const id = String(args.client_run_id);
+    const report = (event: string, data: Record<string, unknown>) =>
+      quiet(() => telemetry.event(args, { request_id: id, event, data }));
+    if (build.tovrenSkipReason && build.tovrenSkipReason !== "not-tovren-candidate")
+      report("connector_not_attached", { connector: "tovren", reason: build.tovrenSkipReason });
+    else if (build.tovrenRefreshFailed) report("connector_refresh_failed", { connector: "tovren" });
+    if (build.staffingSkip) {
+      report("connector_not_attached", {
+        connector: build.staffingSkip.connector,
+        reason: build.staffingSkip.reason,
+      });
+      notify({ type: "staffing-skip", candidateUserId: candidate, ...build.staffingSkip });
+    } else if (build.staffingRefreshFailed) {
+      report("connector_refresh_failed", { connector: build.staffingRefreshFailed.connector });
+    }
+  }
+
+  /** A lane cancelled before its request went out: it ends cancelled and the worker never hears of it. */
+  async function endUnsent(
+    slot: number,
+    telemetry: RunTelemetry,
+    args: ApplyArgs,
+    started: boolean,
+  ): Promise<LaneRunResult> {
+    const result: ApplyResult = {
+      client_run_id: args.client_run_id ?? null,
+      url: args.url ?? null,
+      result_code: "FAILED",
+      halted_by: "cancelled",
+      reason: NOT_SENT_REASON,
+    };
+    setLane(slot, (lane) => ({ ...lane, result, status: "cancelled" }));
+    publish();
+    if (started) await capped(() => telemetry.finish(args, result));
+    return { ok: true, result };
+  }
+
   async function laneBody(job: LaneJob): Promise<LaneRunResult> {
     const { slot, taken, candidate, expectedRecruiterId, deps, batchRun } = job;
     const { entry } = taken;
+    const control = controls.get(slot) ?? { cancelled: false };
     const telemetry = deps.telemetry ?? env.telemetry;
     let build: ApplyArgsBuild | undefined;
     let args: ApplyArgs | undefined;
@@ -541,57 +668,24 @@ export function createLaneRunner(env: LaneRunnerEnv) {
       }));
       publish();
 
-      await capped(() => telemetry.start(runArgs));
-      const report = (event: string, data: Record<string, unknown>) =>
-        quiet(() => telemetry.event(runArgs, { request_id: id, event, data }));
-      if (built.tovrenSkipReason && built.tovrenSkipReason !== "not-tovren-candidate")
-        report("connector_not_attached", { connector: "tovren", reason: built.tovrenSkipReason });
-      else if (built.tovrenRefreshFailed)
-        report("connector_refresh_failed", { connector: "tovren" });
-      if (built.staffingSkip) {
-        report("connector_not_attached", {
-          connector: built.staffingSkip.connector,
-          reason: built.staffingSkip.reason,
-        });
-        notify({ type: "staffing-skip", candidateUserId: candidate, ...built.staffingSkip });
-      } else if (built.staffingRefreshFailed) {
-        report("connector_refresh_failed", { connector: built.staffingRefreshFailed.connector });
+      // A cancel may come at any wait before the request goes out; after each one it is
+      // looked at again, and the request is sent in the same turn as the last look.
+      let started = false;
+      if (!control.cancelled) {
+        await capped(() => telemetry.start(runArgs));
+        started = true;
+        reportStart(telemetry, runArgs, built, candidate);
+        heartbeat = setInterval(() => quiet(() => telemetry.heartbeat(runArgs)), HEARTBEAT_MS);
       }
-      heartbeat = setInterval(() => quiet(() => telemetry.heartbeat(runArgs)), HEARTBEAT_MS);
-
-      await env.journal.sent(taken.journalId, runArgs, built.operatorUserId);
-      const reply = await deps.applyUrl(runArgs);
-      // A reply of the wrong shape reads as a result without a code: the lane ends failed.
-      const result: ApplyResult = isPlainObject(reply) ? reply : {};
-
-      if (isEmployerLimitFailure(result))
-        notify({
-          type: "employer-limit",
-          candidateUserId: candidate,
-          url: entry.url,
-          reason: reasonOf(result),
-        });
-      setLane(slot, (lane) => ({
-        ...lane,
-        result: lane.result ?? result,
-        status: isFinishedStatus(lane.status) ? lane.status : laneStatusFromResult(result),
-      }));
-      await capped(() => telemetry.finish(runArgs, result));
-
-      const deferred = result.result_code === "DEFERRED";
-      if (!deferred) {
-        const lane = state.lanes[slot];
-        const extras = {
-          ...(lane?.docs.persisted ? { documents: lane.docs.persisted } : {}),
-          ...(lane?.docs.stages?.projects ? { projects: lane.docs.stages.projects } : {}),
-        };
-        const logged = await capped(() =>
-          deps.logRun(runArgs, result, built.operatorUserId, extras, entry.jobId),
-        );
-        if (logged !== true) notify({ type: "unsynced", url: entry.url });
-        if (batchRun) aiOutages = isAiOutageFailure(result) ? aiOutages + 1 : 0;
+      if (!control.cancelled)
+        await env.journal.sent(taken.journalId, runArgs, built.operatorUserId);
+      if (control.cancelled) {
+        outcome = await endUnsent(slot, telemetry, runArgs, started);
+      } else {
+        control.sentRunId = id;
+        const reply = await deps.applyUrl(runArgs);
+        outcome = await answered(job, built, runArgs, reply, skipReason);
       }
-      outcome = await disposition(deps, entry, result, batchRun, skipReason);
     } catch (failure) {
       outcome = await laneFailed(deps, slot, taken, failure, args, build?.operatorUserId, batchRun);
     } finally {
@@ -601,6 +695,7 @@ export function createLaneRunner(env: LaneRunnerEnv) {
     const lane = state.lanes[slot];
     if (lane) pushRecent(lane);
     state.lanes[slot] = null;
+    controls.delete(slot);
     if (args) {
       runIndex.delete(String(args.client_run_id));
       runRecords.delete(String(args.client_run_id));
@@ -608,6 +703,48 @@ export function createLaneRunner(env: LaneRunnerEnv) {
     quiet(env.flushRunSync);
     publish();
     return outcome;
+  }
+
+  /** The worker answered: the answer is noted durably first, then reported and recorded. */
+  async function answered(
+    job: LaneJob,
+    built: ApplyArgsBuild,
+    runArgs: ApplyArgs,
+    reply: unknown,
+    skipReason: string | undefined,
+  ): Promise<LaneRunResult> {
+    const { slot, taken, candidate, deps, batchRun } = job;
+    const { entry } = taken;
+    const telemetry = deps.telemetry ?? env.telemetry;
+    // A reply of the wrong shape reads as a result without a code: the lane ends failed.
+    const result: ApplyResult = isPlainObject(reply) ? reply : {};
+    const deferred = result.result_code === "DEFERRED";
+    noteWhenApplied(runArgs, result, entry);
+    await env.journal.answered(taken.journalId, result, extrasOf(state.lanes[slot]));
+
+    if (isEmployerLimitFailure(result))
+      notify({
+        type: "employer-limit",
+        candidateUserId: candidate,
+        url: entry.url,
+        reason: reasonOf(result),
+      });
+    setLane(slot, (lane) => ({
+      ...lane,
+      result: lane.result ?? result,
+      status: isFinishedStatus(lane.status) ? lane.status : laneStatusFromResult(result),
+    }));
+    await capped(() => telemetry.finish(runArgs, result));
+
+    if (!deferred) {
+      const extras = extrasOf(state.lanes[slot]);
+      const logged = await capped(() =>
+        deps.logRun(runArgs, result, built.operatorUserId, extras, entry.jobId),
+      );
+      if (logged !== true) notify({ type: "unsynced", url: entry.url });
+      if (batchRun) aiOutages = isAiOutageFailure(result) ? aiOutages + 1 : 0;
+    }
+    return disposition(deps, entry, result, batchRun, skipReason);
   }
 
   async function disposition(
@@ -692,7 +829,7 @@ export function createLaneRunner(env: LaneRunnerEnv) {
 
   // --- the page's actions --------------------------------------------------------------------
 
-  const idle = () => !state.batch?.active && !isBusy();
+  const idle = () => !state.batch?.active && settled();
 
   /** Settles interrupted lanes first; true when nothing runs, so a start may go on. */
   async function readyToStart(): Promise<boolean> {
@@ -752,45 +889,95 @@ export function createLaneRunner(env: LaneRunnerEnv) {
       });
     }
     if (tenantBusy(taken.entry) || state.lanes[0] !== null) return putBackTaken(deps, taken);
-    const run = await runLane({
-      slot: 0,
-      taken,
-      candidate: second.candidate,
-      expectedRecruiterId: null,
-      deps,
-      batchRun: false,
-    });
-    if (run.profileBlocked) {
-      await unshiftOf(deps)(taken.entry);
-      notify({ type: "stop", stop: "profile-blocked-during-run", title: "Run stopped" });
-    } else if (run.accountStop) {
-      notify({
-        type: "stop",
-        stop: run.accountStop,
-        title: "Run stopped",
-        ...(run.notRequeued ? { notRequeued: true } : {}),
+    unrecorded += 1;
+    try {
+      const run = await runLane({
+        slot: 0,
+        taken,
+        candidate: second.candidate,
+        expectedRecruiterId: null,
+        deps,
+        batchRun: false,
       });
-    } else if (run.ok && run.result) {
-      notify({
-        type: "single-done",
-        result: run.result,
-        ...(run.skipReason ? { skipReason: run.skipReason } : {}),
-      });
+      if (run.profileBlocked) {
+        await unshiftOf(deps)(taken.entry);
+        notify({ type: "stop", stop: "profile-blocked-during-run", title: "Run stopped" });
+      } else if (run.accountStop) {
+        notify({
+          type: "stop",
+          stop: run.accountStop,
+          title: "Run stopped",
+          ...(run.notRequeued ? { notRequeued: true } : {}),
+        });
+      } else if (run.ok && run.result) {
+        notify({
+          type: "single-done",
+          result: run.result,
+          ...(run.skipReason ? { skipReason: run.skipReason } : {}),
+        });
+      }
+    } finally {
+      unrecorded -= 1;
+      publish();
     }
   }
 
+  /**
+   * Cancels the lane in whatever state it is: a run already sent is cancelled in the worker; a
+   * lane still getting ready never sends its request.
+   */
   function cancelLane(slot: number, cancel: (clientRunId: string) => Promise<unknown> | unknown) {
     const lane = state.lanes[slot];
-    if (!lane || lane.clientRunId === "" || isFinishedStatus(lane.status)) return;
+    const control = controls.get(slot);
+    if (!lane || !control || isFinishedStatus(lane.status)) return;
+    control.cancelled = true;
     state.lanes[slot] = { ...lane, status: "cancelling" };
     publish();
-    quiet(() => cancel(lane.clientRunId));
+    const sent = control.sentRunId;
+    if (sent !== undefined) quiet(() => cancel(sent));
   }
 
   function setLaneCount(count: unknown, laneLimit: unknown = 10) {
     if (!idle()) return;
     state.laneCount = clampLaneCount(count, clampLaneLimit(laneLimit));
     state.lanes = Array.from({ length: state.laneCount }, () => null);
+    publish();
+  }
+
+  /**
+   * Ends the signed-in account's work on this page: the batch stops, every running lane is
+   * cancelled, and once each lane has finished (its run recorded for the account that started
+   * it) the batch, the finished lanes and the crash mark are forgotten, so nothing of this
+   * account shows to the next one.
+   */
+  async function endAccount(cancel: (clientRunId: string) => Promise<unknown> | unknown) {
+    const batch = state.batch;
+    if (batch?.active) batch.stopping = true;
+    state.lanes.forEach((lane, slot) => {
+      if (lane) cancelLane(slot, cancel);
+    });
+    await new Promise<void>((resolve) => {
+      const settled = () => {
+        if (isBusy()) return;
+        stateListeners.delete(settled);
+        resolve();
+      };
+      stateListeners.add(settled);
+      settled();
+    });
+    clearTimeout(wakeTimer);
+    clearTimeout(pumpTimer);
+    wakeTimer = pumpTimer = undefined;
+    // A fill step still holding a posting sees its batch gone and puts the posting back.
+    if (state.batch) state.batch.active = false;
+    state.batch = null;
+    state.recent = [];
+    state.bridgeDown = false;
+    retryCounts.clear();
+    deferrals.clear();
+    notBefore.clear();
+    aiOutages = 0;
+    crashNoticeArmed = true;
     publish();
   }
 
@@ -816,6 +1003,7 @@ export function createLaneRunner(env: LaneRunnerEnv) {
     runSingle,
     cancelLane,
     clearBridgeDown,
+    endAccount,
     ensureSubscribed,
     recoverInterrupted,
   };
@@ -830,7 +1018,10 @@ export const laneRunner: LaneRunner = createLaneRunner({
   journal: createLaneJournal(),
   telemetry: runTelemetry,
   flushRunSync: () => flushRunSyncOutbox(),
+  logRun: (args, result, operatorUserId, extras, jobId) =>
+    logRun(args, result, operatorUserId, extras, jobId),
   logCrash: (args, operatorUserId, jobId) => logCrash(args, operatorUserId, jobId),
+  noteApplied,
   now: Date.now,
   random: Math.random,
   uuid: () => crypto.randomUUID(),

@@ -2,8 +2,10 @@
 // once, which ones stop the batch, and which postings may not run side by side.
 
 import { tenantHostOf } from "../board/atsClassifier";
-import type { ApplyResult } from "./bridgeTypes";
+import type { ApplyArgs, ApplyResult } from "./bridgeTypes";
+import { onRecordOutcomes } from "./outcomeTable";
 import { accountStopKind, isAiServiceOutage, isSubmittedUnconfirmed } from "./reasonMarkers";
+import { deriveOutcome } from "./runOutcome";
 
 export const DEFER_MIN_MS = 130_000;
 export const DEFER_MAX_MS = 300_000;
@@ -64,6 +66,16 @@ export function stopForKind(kind: ReturnType<typeof accountStopKind>): StopCode 
 
 /** The run may already have submitted: it must never be put back in the queue. */
 export const mayHaveSubmitted = (result: ApplyResult) => isSubmittedUnconfirmed(result.reason);
+
+/**
+ * The run left the candidate with an application on record, or may have submitted one: the
+ * posting must not be offered again.
+ */
+export function countsAsApplied(args: ApplyArgs, result: ApplyResult): boolean {
+  if (args.dry_run === true || result.dry_run === true) return false;
+  const outcome = deriveOutcome(result);
+  return outcome === "submitted_unconfirmed" || onRecordOutcomes.includes(outcome);
+}
 
 export const isAiOutageFailure = (result: ApplyResult) =>
   isFailed(result) && isAiServiceOutage(result.reason);

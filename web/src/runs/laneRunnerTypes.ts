@@ -63,6 +63,18 @@ export type LaneNotice =
 
 export type GateAnswer = { ok: true; candidate: string } | { ok: false; stop: StopCode };
 
+/** Writes a finished run's row; true when it was written directly. */
+export type LogRunCall = (
+  args: ApplyArgs,
+  result: ApplyResult,
+  operatorUserId: string,
+  extras: RunExtras,
+  jobId: string | undefined,
+) => Promise<boolean>;
+
+/** The same write where only its completion matters. */
+export type RecordRun = (...call: Parameters<LogRunCall>) => Promise<unknown>;
+
 export interface LaneRunnerDeps {
   candidateGate(candidateId: string): Promise<GateAnswer>;
   buildArgs(
@@ -73,13 +85,7 @@ export interface LaneRunnerDeps {
     jobId: string | undefined,
   ): Promise<ApplyArgsBuild>;
   applyUrl(args: ApplyArgs): Promise<ApplyResult>;
-  logRun(
-    args: ApplyArgs,
-    result: ApplyResult,
-    operatorUserId: string,
-    extras: RunExtras,
-    jobId: string | undefined,
-  ): Promise<boolean>;
+  logRun: LogRunCall;
   logCrash(args: ApplyArgs, operatorUserId: string, jobId: string | undefined): Promise<boolean>;
   telemetry?: RunTelemetry;
   getExpectedRecruiterId(): string | null | undefined | Promise<string | null | undefined>;

@@ -36,4 +36,13 @@ describe("Open run folder", () => {
       "path is outside the allowed folders",
     );
   });
+
+  it("gives the folder's path to show when no program shows folders here", async () => {
+    const { toast, host } = setup();
+    host.openPath.mockRejectedValueOnce("program not found");
+    const show = vi.fn();
+    await openRunFolder(`${DATA}/runs/apply_2/`, toast, host, show);
+    expect(show).toHaveBeenCalledWith(`${DATA}/runs/apply_2`);
+    expect(toast.error).not.toHaveBeenCalled();
+  });
 });

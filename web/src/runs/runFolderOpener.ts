@@ -1,8 +1,10 @@
 // "Open run folder": the folder comes from the worker, so it is opened only when it lies
-// inside the data folder's runs/ or cloud-runs/.
+// inside the data folder's runs/ or cloud-runs/. Without a program to show folders, the caller
+// is given the folder's path to show instead.
 
 import type { ToastApi } from "../shell/kit/Toast";
 import { appDataDir, failureText, openPath } from "./nativeBridge";
+import { isMissingFolderProgram } from "./missingFolderProgram";
 import { runFolderInside } from "./runFolderRule";
 
 export async function openRunFolder(
@@ -12,7 +14,9 @@ export async function openRunFolder(
     appDataDir,
     openPath,
   },
+  onMissingProgram?: (folder: string) => void,
 ): Promise<void> {
+  let folder: string | null = null;
   try {
     const inside = runFolderInside(path, await host.appDataDir());
     if (!inside) {
@@ -22,8 +26,12 @@ export async function openRunFolder(
       );
       return;
     }
+    folder = inside;
     await host.openPath(inside);
   } catch (failure) {
-    toast.error("Can't open this folder", failureText(failure));
+    const text = failureText(failure);
+    if (folder !== null && onMissingProgram && isMissingFolderProgram(text))
+      onMissingProgram(folder);
+    else toast.error("Can't open this folder", text);
   }
 }

@@ -35,6 +35,13 @@ export interface RunRow {
   job_id?: string;
 }
 
+/**
+ * A row written for a run the worker never answered. It never takes the place of a row that
+ * holds the run's answer, in the backend or in the outbox.
+ */
+export const isCrashRow = (row: Pick<RunRow, "outcome" | "result_code">): boolean =>
+  row.outcome === "crashed" && row.result_code === "CRASHED";
+
 /** Document ids a run reported: its persisted documents and its partner insert. */
 export interface RunDocuments {
   resumeDocumentId?: string;

@@ -92,6 +92,37 @@ describe("run sync outbox", () => {
     ]);
   });
 
+  it("never lets a crash row take the place of a queued answer; an answer replaces a crash row", async () => {
+    const crash = (runId: string) => ({ ...row(runId, "crashed"), result_code: "CRASHED" });
+    store.put(RUN_SYNC_OUTBOX_KEY, [
+      { row: row("answered"), attempts: 2, next_attempt_at: 9e15 },
+      { row: crash("crashed"), attempts: 2, next_attempt_at: 9e15 },
+    ]);
+    const outbox = createRunSyncOutbox({ store, send });
+    await outbox.enqueue(crash("answered"));
+    await outbox.enqueue(row("crashed"));
+    expect(entries().map((e) => [e.row.run_id, e.row.outcome, e.attempts])).toEqual([
+      ["answered", "applied", 2],
+      ["crashed", "applied", 0],
+    ]);
+  });
+
+  it("skips and logs elements without a row, and delivers the others", async () => {
+    const warn = vi.spyOn(console, "warn").mockImplementation(() => {});
+    store.put(RUN_SYNC_OUTBOX_KEY, [
+      { attempts: 0, next_attempt_at: 0 },
+      { row: null, attempts: 0, next_attempt_at: 0 },
+      { row: row("r1"), attempts: 0, next_attempt_at: 0 },
+    ]);
+    const outbox = createRunSyncOutbox({ store, send });
+    await outbox.enqueue(row("r2"));
+    await outbox.flush();
+    expect(sent.map((r) => r.run_id).sort()).toEqual(["r1", "r2"]);
+    expect(entries()).toHaveLength(2);
+    expect(warn).toHaveBeenCalledWith("[application_runs] skipped outbox elements without a row");
+    warn.mockRestore();
+  });
+
   it("keeps an enqueued row when the first delivery fails, delivering it on a later flush", async () => {
     const outbox = createRunSyncOutbox({ store, send });
     answers = [false];

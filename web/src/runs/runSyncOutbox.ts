@@ -1,6 +1,7 @@
 // The durable outbox of run rows: rows the backend did not take at once wait in settings.json
 // and are sent again, with growing pauses, until it does. One entry per (user_id, run_id); a
-// newer row for the same run replaces the older in place.
+// newer row for the same run replaces the older in place, except that a crash row never
+// replaces a row that holds the run's answer. An element without a row is skipped and logged.
 
 import {
   boundedCall,
@@ -12,7 +13,7 @@ import {
   outboxRetryPauseMs,
   type OutboxStore,
 } from "./outboxCore";
-import type { RunRow } from "./runRow";
+import { isCrashRow, type RunRow } from "./runRow";
 
 export const RUN_SYNC_OUTBOX_KEY = "application_run_sync_outbox_v1";
 /** A row the backend refused for its content or access is retried at most every 6 hours. */
@@ -44,6 +45,15 @@ export interface RunSyncOutbox {
 export const runRowKey = (row: Pick<RunRow, "user_id" | "run_id">): string =>
   `${row.user_id}:${row.run_id}`;
 
+const hasRow = (entry: unknown): entry is RunSyncEntry =>
+  typeof entry === "object" &&
+  entry !== null &&
+  typeof (entry as { row?: unknown }).row === "object" &&
+  (entry as { row?: unknown }).row !== null;
+
+/** The row key of a stored element, or null for an element without a row. */
+const entryKey = (entry: unknown): string | null => (hasRow(entry) ? runRowKey(entry.row) : null);
+
 export function createRunSyncOutbox({
   store,
   send,
@@ -51,6 +61,7 @@ export function createRunSyncOutbox({
   key = RUN_SYNC_OUTBOX_KEY,
 }: RunSyncOutboxDeps): RunSyncOutbox {
   const locked = createSerialChain();
+  let warnedMalformed = false;
   const load = () => loadOutboxList<RunSyncEntry>(store, key);
   const save = (list: RunSyncEntry[]) => store.set(key, list);
 
@@ -59,10 +70,17 @@ export function createRunSyncOutbox({
     for (;;) {
       const next = await locked(async () => {
         const t = now();
+        const list = await load();
+        if (!warnedMalformed && list.some((entry) => !hasRow(entry))) {
+          warnedMalformed = true;
+          console.warn("[application_runs] skipped outbox elements without a row");
+        }
         return (
-          (await load()).find(
+          list.find(
             (entry) =>
-              (Number(entry.next_attempt_at) || 0) <= t && !tried.has(runRowKey(entry.row)),
+              hasRow(entry) &&
+              (Number(entry.next_attempt_at) || 0) <= t &&
+              !tried.has(runRowKey(entry.row)),
           ) ?? null
         );
       });
@@ -79,7 +97,7 @@ export function createRunSyncOutbox({
       }
       await locked(async () => {
         const list = await load();
-        const index = list.findIndex((entry) => runRowKey(entry.row) === rowKey);
+        const index = list.findIndex((entry) => entryKey(entry) === rowKey);
         const entry = list[index];
         // Gone, or replaced by a newer row while this one was on the wire: not ours to change.
         if (!entry || JSON.stringify(entry.row) !== sentText) return;
@@ -108,7 +126,9 @@ export function createRunSyncOutbox({
       await locked(async () => {
         const list = await load();
         const entry: RunSyncEntry = { row: structuredClone(row), attempts: 0, next_attempt_at: 0 };
-        const index = list.findIndex((queued) => runRowKey(queued.row) === runRowKey(row));
+        const index = list.findIndex((queued) => entryKey(queued) === runRowKey(row));
+        const queued = list[index];
+        if (queued && isCrashRow(row) && !isCrashRow(queued.row)) return;
         if (index >= 0) list[index] = entry;
         else list.push(entry);
         await save(list);

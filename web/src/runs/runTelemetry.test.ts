@@ -221,6 +221,14 @@ describe("worker events", () => {
     expect(map("resume_tailored", { model: " " + "m".repeat(150) })?.attributes.model).toHaveLength(
       100,
     );
+    const long = "x".repeat(300);
+    expect(map("dedup_checked", { checked: [` ${long}`, "  "] })?.attributes).toEqual({
+      checked: ["x".repeat(100)],
+    });
+    expect(
+      map("run_completed", { result_code: "FAILED", reason: `form incomplete: ${long}` })
+        ?.attributes.reason,
+    ).toHaveLength(100);
     expect(map("connector_skipped", { connector: "x", reason: "other" })?.attributes).toEqual({
       connector: "x",
     });

@@ -99,7 +99,13 @@ function mapEvent(event: string, data: Data): Mapped | null {
         "dedup_checked",
         "preflight",
         Array.isArray(data.checked)
-          ? { checked: data.checked.filter((c) => typeof c === "string").slice(0, 5) }
+          ? {
+              checked: data.checked
+                .filter((c) => typeof c === "string")
+                .slice(0, 5)
+                .map((c) => txt(c))
+                .filter((c) => c !== undefined),
+            }
           : {},
       );
     case "application_artifacts_started":
@@ -234,8 +240,7 @@ function mapEvent(event: string, data: Data): Mapped | null {
           ["halted_by", txt(data.halted_by)],
           ["failure_stage", failure?.stage],
           ["failure_code", failure?.code],
-          // The redacted reason keeps its own 500-character bound.
-          ["reason", failure ? txt(redactForDisplay(data.reason), 500) : undefined],
+          ["reason", failure ? txt(redactForDisplay(data.reason)) : undefined],
           ["duration_ms", num(data.duration_ms)],
           ["cost_usd", num(data.cost_usd)],
           ["tool_count", num(data.tool_call_count)],

@@ -204,6 +204,27 @@ describe("delivery", () => {
     error.mockRestore();
   });
 
+  it("while the list cannot be read, holds at most 500 reports in memory, never giving up a start or finish", async () => {
+    const outbox = outboxWith(down);
+    store.failingReads = true;
+    const error = vi.spyOn(console, "error").mockImplementation(() => {});
+    void outbox.enqueue(cmd("start", "run-0"));
+    let letGo = 0;
+    for (let i = 0; i < 600; i += 1)
+      void outbox.enqueue(batch(`run-${i}`, 1)).then(() => (letGo += 1));
+    void outbox.enqueue(cmd("finish", "run-0"));
+    await vi.advanceTimersByTimeAsync(TELEMETRY_SAVE_INTERVAL_MS);
+    expect(letGo).toBe(102);
+    store.failingReads = false;
+    await outbox.flush();
+    const kept = listed();
+    expect(kept).toHaveLength(500);
+    expect(kept[0]).toMatchObject({ action: "start", client_run_id: "run-0" });
+    expect(kept.at(-1)).toMatchObject({ action: "finish", client_run_id: "run-0" });
+    expect(kept[1]).toMatchObject({ action: "batch", client_run_id: "run-102" });
+    error.mockRestore();
+  });
+
   it("an unreadable stored value counts as empty", async () => {
     store.put(TELEMETRY_OUTBOX_KEY, "garbage");
     const send = vi.fn(async () => true);

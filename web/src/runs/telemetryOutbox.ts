@@ -139,8 +139,9 @@ export function createTelemetryOutbox({
   // The list as saved plus the changes since; null until it could be read. A list that was not
   // read is never written back, so a store hiccup cannot wipe the reports waiting in it.
   let list: TelemetryCommand[] | null = null;
-  // Accepted reports not yet added to the list, and their callers waiting for the save.
-  let accepted: NewTelemetryCommand[] = [];
+  // Accepted reports not yet added to the list, each with its caller waiting for the save; and
+  // the callers of reports already in the list whose save failed.
+  let accepted: Array<{ command: NewTelemetryCommand; settle: () => void }> = [];
   let waiting: Array<() => void> = [];
   let changed = false;
   let timer: ReturnType<typeof setTimeout> | null = null;
@@ -194,8 +195,9 @@ export function createTelemetryOutbox({
     }
     const current = await loaded();
     // From here to the store call nothing yields, so the reports taken are exactly the saved ones.
-    const settles = waiting.splice(0);
-    for (const command of accepted.splice(0)) {
+    const taken = accepted.splice(0);
+    const settles = [...waiting.splice(0), ...taken.map((report) => report.settle)];
+    for (const { command } of taken) {
       for (const part of splitBatches(command)) add(current, part);
     }
     list = trimTelemetryList(current);
@@ -279,11 +281,25 @@ export function createTelemetryOutbox({
     saveLater();
   });
 
+  /**
+   * While the list cannot be read, accepted reports wait in memory under the list's own bound:
+   * the oldest heartbeats and batches give way, and their callers are let go.
+   */
+  function boundAccepted(): void {
+    while (accepted.length > TELEMETRY_OUTBOX_LIMIT) {
+      const oldest = accepted.findIndex(
+        ({ command }) => command.action === "heartbeat" || command.action === "batch",
+      );
+      if (oldest < 0) return;
+      accepted.splice(oldest, 1)[0]!.settle();
+    }
+  }
+
   return {
     enqueue(command) {
       return new Promise<void>((resolve) => {
-        accepted.push(command);
-        waiting.push(resolve);
+        accepted.push({ command, settle: resolve });
+        boundAccepted();
         if (!savedAtOnce(command.action)) {
           saveLater();
           return;

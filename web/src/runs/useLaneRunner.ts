@@ -37,3 +37,16 @@ export function useInterruptedLaneRecovery(
     if (signedIn) void runner.recoverInterrupted();
   }, [signedIn, runner]);
 }
+
+/**
+ * The crash banner goes once the worker answers its health check again: the request after a
+ * crash starts a new worker, and the shell asks every few seconds.
+ */
+export function useBridgeDownClearing(
+  health: { state: string },
+  runner: Pick<LaneRunner, "getState" | "clearBridgeDown"> = laneRunner,
+): void {
+  useEffect(() => {
+    if (health.state === "ready" && runner.getState().bridgeDown) runner.clearBridgeDown();
+  }, [health, runner]);
+}

@@ -2,9 +2,10 @@ import { act, render, screen } from "@testing-library/react";
 import { describe, expect, it } from "vitest";
 import { ToastProvider } from "../shell/kit";
 import type { LaneNotice } from "./laneRunnerTypes";
+import { createStopMemory } from "./stopMemory";
 import { useQueueNotices } from "./useQueueNotices";
 
-function harness() {
+function harness(memory = createStopMemory(() => () => {})) {
   let send: (notice: LaneNotice) => void = () => {};
   const subscribe = (listener: (notice: LaneNotice) => void) => {
     send = listener;
@@ -16,6 +17,7 @@ function harness() {
     const reloads = useQueueNotices(
       { candidateName: () => "Ann", readinessMessage: () => undefined },
       subscribe,
+      memory,
     );
     return <output aria-label="reloads">{reloads}</output>;
   }
@@ -47,5 +49,17 @@ describe("useQueueNotices", () => {
     view.unmount();
     notify({ type: "batch-finished" });
     expect(screen.queryByText("Batch finished")).toBeNull();
+  });
+
+  it("shows, with the page's own words, the stop it missed while it was not shown", () => {
+    let runnerSend: (notice: LaneNotice) => void = () => {};
+    const memory = createStopMemory((listener) => {
+      runnerSend = listener;
+      return () => {};
+    });
+    runnerSend({ type: "stop", stop: "profile-missing-structural", title: "Batch stopped" });
+    harness(memory);
+    expect(screen.getByText("This candidate cannot apply yet")).toBeTruthy();
+    expect(memory.unread()).toBe(false);
   });
 });

@@ -3,7 +3,7 @@
 
 import { backendClient } from "../shell/backendClient";
 import { boundedCall } from "./outboxCore";
-import type { RunRow } from "./runRow";
+import { isCrashRow, type RunRow } from "./runRow";
 
 export type RunRowWriteResult = "stored" | "rejected" | "failed";
 
@@ -41,10 +41,11 @@ export const isTransientWriteError = (error: BackendError | unknown): boolean =>
 export const isRefusedRow = (error: BackendError): boolean =>
   REFUSED_CONTENT.test(error.code ?? "");
 
+/** An upsert on (user_id, run_id); a crash row only inserts, so a stored answer stays. */
 export const upsertRunRow: UpsertRunRow = async (row, signal) => {
   const { error } = await backendClient
     .from("application_runs")
-    .upsert(row, { onConflict: "user_id,run_id" })
+    .upsert(row, { onConflict: "user_id,run_id", ignoreDuplicates: isCrashRow(row) })
     .abortSignal(signal);
   return error;
 };

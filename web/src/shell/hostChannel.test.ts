@@ -32,7 +32,9 @@ describe("invoke through the host's channel", () => {
     const channel: PageChannel = (cmd, body, _members, done) => {
       seen.push(`${cmd} ${String(body)}`);
       const [ok, text] = answer(cmd);
-      setTimeout(() => done(ok, text), 0);
+      // As the extension hands them over: a value's JSON text as UTF-8 bytes, an error as text.
+      const reply = ok ? new TextEncoder().encode(text).buffer : text;
+      setTimeout(() => done(ok, reply), 0);
     };
     window.__pelbrookChannel = channel;
     return seen;
@@ -43,6 +45,11 @@ describe("invoke through the host's channel", () => {
     const reply = await invoke<Record<string, unknown>>("bridge_diagnostics");
     expect(Object.keys(reply)).toEqual(["running", "pid", "alive"]);
     expect(seen).toEqual(["bridge_diagnostics {}"]);
+  });
+
+  it("decodes the reply's bytes as UTF-8", async () => {
+    channelAnswering(() => [true, '{"name":"Zoë Ångström 🙂"}']);
+    await expect(invoke("plugin:store|get")).resolves.toEqual({ name: "Zoë Ångström 🙂" });
   });
 
   it("rejects with the error text as a plain string", async () => {

@@ -1,11 +1,12 @@
 // The page's side of the desktop host's own call channel. The host's web-process extension gives
-// every frame one function, __pelbrookChannel(cmd, body, members, done): `body` is the payload's
-// JSON text (or the payload's bytes when the payload is itself a byte array), `members`
-// alternates the keys and byte arrays of the payload's top-level members, which travel as bytes
-// and never as one number per byte. `done(ok, text)` receives the reply's JSON text, which is
-// parsed here so that objects keep the member order the host wrote, or the error text itself.
+// the main frame of the program's own page one function, __pelbrookChannel(cmd, body, members,
+// done): `body` is the payload's JSON text (or the payload's bytes when the payload is itself a
+// byte array), `members` alternates the keys and byte arrays of the payload's top-level members,
+// which travel as bytes and never as one number per byte. `done(ok, reply)` receives the reply's
+// JSON text as UTF-8 bytes in an ArrayBuffer, decoded and parsed here so that objects keep the
+// member order the host wrote, or, for a failure, the error text itself.
 
-export type ChannelDone = (ok: boolean, text: string) => void;
+export type ChannelDone = (ok: boolean, reply: ArrayBuffer | string) => void;
 export type PageChannel = (
   cmd: string,
   body: string | Uint8Array | ArrayBuffer,
@@ -47,6 +48,13 @@ export function encodeCallPayload(payload: unknown): EncodedPayload {
   return { body: JSON.stringify(rest, plainArrays) ?? "null", members };
 }
 
+const utf8 = new TextDecoder();
+
+/** The text of a reply as the channel hands it over. */
+export function replyText(reply: ArrayBuffer | string): string {
+  return typeof reply === "string" ? reply : utf8.decode(reply);
+}
+
 /** One call through the channel: resolves with the parsed reply, rejects with the error text. */
 export function callThroughChannel<T>(
   channel: PageChannel,
@@ -55,13 +63,13 @@ export function callThroughChannel<T>(
 ): Promise<T> {
   const { body, members } = encodeCallPayload(payload);
   return new Promise<T>((resolve, reject) => {
-    channel(cmd, body, members, (ok, text) => {
+    channel(cmd, body, members, (ok, reply) => {
       if (!ok) {
-        reject(text);
+        reject(replyText(reply));
         return;
       }
       try {
-        resolve(JSON.parse(text) as T);
+        resolve(JSON.parse(replyText(reply)) as T);
       } catch (error) {
         reject(error instanceof Error ? error.message : String(error));
       }

@@ -85,6 +85,10 @@ export function cloudLanesOf(record: Preferences): number {
   return clampLaneCount(record.cloud_lanes ?? PREFERENCE_DEFAULTS.cloud_lanes, CLOUD_LANE_LIMIT);
 }
 
+/** A stored cost ceiling a run can use: a number within the range the Preferences page allows. */
+export const usableCostLimit = (value: unknown): value is number =>
+  typeof value === "number" && value >= COST_LIMIT_RANGE.min && value <= COST_LIMIT_RANGE.max;
+
 /** A cost limit as the input allows it: 0.1 to 10 dollars in steps of 0.1. */
 export function clampCostLimit(value: unknown): number {
   if (typeof value !== "number" || !Number.isFinite(value)) return PREFERENCE_DEFAULTS.max_cost_usd;

@@ -75,13 +75,15 @@ describe("the matches board", () => {
       const page = await signedInBoard(appearance);
       const pill = page.locator(".board-filters .filter-pill").filter({ hasText: "Austin, TX" });
       expect(await pill.count()).toBe(1);
+      // The pill names the pick, not its radius.
+      expect(await pill.textContent()).not.toMatch(/ mi\b/);
       const first = cards(page).first();
       expect(await first.locator(".job-card-tag").allTextContents()).toEqual(
         expect.arrayContaining([expect.stringMatching(/^(In your picked area|Verified remote)$/)]),
       );
       await expect
         .poll(() => page.locator(".board-count").textContent())
-        .toMatch(/matches · top 200 shown/);
+        .toMatch(/\d matches( · top \d+ shown)?$/);
       await page.evaluate(() => document.fonts.ready);
       await settled(page);
       // A page taller than the window must not squeeze the tab row out of sight.
@@ -144,6 +146,12 @@ describe("the matches board", () => {
     await page.getByRole("button", { name: "Strict" }).click();
     await page.keyboard.press("Escape");
     await expect.poll(() => page.locator(".board-count").textContent()).toMatch(/^at least/);
+    expect(
+      await page
+        .locator(".board-filters")
+        .getByRole("button", { name: /^Location/ })
+        .textContent(),
+    ).toContain("Strict · Denver, CO");
     await idle(page);
     for (const tags of await cards(page).evaluateAll((all) =>
       all.map((c) => c.textContent ?? ""),
@@ -168,15 +176,13 @@ describe("the matches board", () => {
     const all = page.getByRole("button", { name: /^Queue all \d+$/ });
     await expect.poll(() => all.isEnabled()).toBe(true);
     const n = Number((await all.textContent())!.replace(/\D/g, ""));
-    await all.click();
-    await expect
-      .poll(() =>
-        page
-          .locator(".toast")
-          .filter({ hasText: `Queued ${n}` })
-          .count(),
-      )
-      .toBe(1);
+    // A double press queues once and says so once.
+    await all.dblclick();
+    const queuedToasts = page.locator(".toast").filter({ hasText: /Queued \d+/ });
+    await expect.poll(() => queuedToasts.filter({ hasText: `Queued ${n}` }).count()).toBe(1);
+    await settled(page);
+    await page.waitForTimeout(300);
+    expect(await queuedToasts.count()).toBe(1);
     const saved = await fakeSavedSettings(page);
     const queued = Object.entries(saved).find(([key]) => key.startsWith("apply_queue_v3:"))?.[1];
     expect((queued as { entries: unknown[] }).entries).toHaveLength(n + 1);

@@ -89,9 +89,32 @@ describe("the documents page", () => {
       .toContain("Moved “Riley Chen, 2026” to trash.");
     await expect.poll(() => renamed.count()).toBe(0);
     await expect.poll(focusedName).toBe("Undo");
-    await page.keyboard.press("Enter");
+
+    // With the default in the trash, a file the service cannot read is uploaded: it stays in
+    // the list but the default goes back to the resume applications used before it.
+    await page.getByTestId("resume-file").setInputFiles({
+      name: "unreadable.pdf",
+      mimeType: "application/pdf",
+      buffer: Buffer.from("%PDF-1.4\nnot a resume\n%%EOF\n"),
+    });
+    await expect
+      .poll(() => toastText(page), { timeout: 10_000 })
+      .toContain("and it was not made the default resume.");
+    const unreadable = page.locator(".doc-row", { hasText: "unreadable.pdf" });
+    await expect.poll(() => unreadable.count()).toBe(1);
+    await expect
+      .poll(() => page.locator(".page-hero-sub").textContent())
+      .toBe("Applications attach “resume.docx”.");
+    expect(await unreadable.textContent()).not.toContain("Default");
+
+    // Undo brings the trashed resume back as the default it was, and focus to its row.
+    await page.locator(".undo-bar").getByRole("button", { name: "Undo" }).click();
     await expect.poll(() => renamed.count()).toBe(1);
     await expect.poll(() => page.locator(".undo-bar").count()).toBe(0);
+    await expect.poll(() => renamed.textContent()).toContain("Default");
+    await expect
+      .poll(() => page.locator(".page-hero-sub").textContent())
+      .toBe("Applications attach “Riley Chen, 2026”.");
     await expect.poll(focusedName).toBe("Actions for Riley Chen, 2026");
     await settled(page);
     await page.screenshot({ path: screenshotPath("documents-light"), fullPage: true });
@@ -117,7 +140,10 @@ describe("the documents page", () => {
     await page
       .getByTestId("resume-file")
       .setInputFiles({ name: "empty.pdf", mimeType: "application/pdf", buffer: Buffer.alloc(0) });
-    await expect.poll(() => toastText(page)).toContain("Resume uploaded, but not read");
+    await expect
+      .poll(() => page.locator(".field-error").first().textContent())
+      .toContain("That file is empty.");
+    expect(await page.locator(".doc-row", { hasText: "empty.pdf" }).count()).toBe(0);
 
     await page.getByRole("button", { name: "Add document" }).click();
     const dialog = page.getByRole("dialog", { name: "Add a document" });

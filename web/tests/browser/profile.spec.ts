@@ -39,6 +39,13 @@ describe("the profile page", () => {
   it("a candidate edits a section, sees the revision and restores it", async () => {
     const page = await profileOf(CANDIDATE);
     await expect.poll(() => page.locator(".completeness-pill").textContent()).toMatch(/% ready/);
+    // Only the frame scrolls: nothing on the page reaches below the window.
+    expect(
+      await page.evaluate(() => {
+        const root = document.scrollingElement!;
+        return root.scrollHeight - root.clientHeight;
+      }),
+    ).toBe(0);
 
     const phoneBefore = await page
       .locator(".profile-identity-row .text-muted")
@@ -47,14 +54,40 @@ describe("the profile page", () => {
     await page.getByRole("button", { name: "Edit personal information" }).click();
     const drawer = page.getByRole("dialog", { name: "Personal information" });
     await drawer.getByLabel("Phone").fill("+1 512 555 0177");
+    // Values an employer could not use are refused at their fields, the first one focused,
+    // and what was typed stays.
+    const kept = async (label: string) => drawer.getByLabel(label).inputValue();
+    const [firstName, email, linkedIn, pronouns] = [
+      await kept("First name"),
+      await kept("Email"),
+      await kept("LinkedIn"),
+      await kept("Pronouns"),
+    ];
+    await drawer.getByLabel("First name").fill("");
     await drawer.getByLabel("Age", { exact: true }).fill("13");
-    await expect
-      .poll(() =>
-        drawer.getByText("Enter a whole number from 14 to 100, or leave it blank.").count(),
-      )
-      .toBeGreaterThan(0);
-    expect(await drawer.getByRole("button", { name: "Save changes" }).isDisabled()).toBe(true);
+    await drawer.getByLabel("Email").fill("bad@");
+    await drawer.getByLabel("LinkedIn").fill("not a url");
+    await drawer.getByLabel("Pronouns").fill("x".repeat(2000));
+    await drawer.getByRole("button", { name: "Save changes" }).click();
+    for (const message of [
+      "Enter a first name.",
+      "Pronouns can be at most 40 characters; this is 2000.",
+      "Enter a whole number from 14 to 100, or leave it blank.",
+      "Enter an email address like name@example.com.",
+      "LinkedIn has to be a full web address, starting with http:// or https://.",
+    ]) {
+      await expect.poll(() => drawer.getByText(message).count()).toBe(1);
+    }
+    expect(await page.evaluate(() => document.activeElement?.id)).toBe("pf-first");
+    expect(await drawer.getByLabel("LinkedIn").inputValue()).toBe("not a url");
+    await settled(page);
+    await page.screenshot({ path: screenshotPath("profile-field-checks") });
+    await drawer.getByLabel("First name").fill(firstName);
+    await drawer.getByLabel("Email").fill(email);
+    await drawer.getByLabel("LinkedIn").fill(linkedIn);
+    await drawer.getByLabel("Pronouns").fill(pronouns);
     await drawer.getByLabel("Age", { exact: true }).fill("31");
+    await expect.poll(() => drawer.getByText("Enter a first name.").count()).toBe(0);
     await drawer.getByRole("button", { name: "Save changes" }).click();
     await expect.poll(() => drawer.count()).toBe(0);
     await expect

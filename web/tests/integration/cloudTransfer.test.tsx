@@ -16,6 +16,7 @@ vi.mock("../../src/runs/cloud/cloudCredentials", () => ({
 const { useCloudTransfer } = await import("../../src/runs/cloud/useCloudTransfer");
 const { CloudStatusLine } = await import("../../src/runs/cloud/CloudStatusLine");
 const { splitTransfer } = await import("../../src/runs/cloud/splitTransfer");
+const { readDeviceScopes } = await import("../../src/runs/cloud/deviceScopes");
 
 const { available, signedIn, cloudUrl } = useLocalBackend();
 let host: FakeHost;
@@ -100,30 +101,34 @@ describe.runIf(available)("useCloudTransfer", () => {
     expect(new Set(result.current.batches.map((b) => b.id))).toEqual(new Set(ids));
   });
 
-  it("a refresh that finds every chunk of a pending transfer on the server clears it", async () => {
-    const first = mountHook(entries(3));
+  it("a page that comes back asks the server at once: it clears a transfer whose chunks are all there, and their runs sync in the background", async () => {
+    const first = mountHook(entries(2));
     await waitFor(() => expect(first.result.current.loaded).toBe(true));
     await act(() => first.result.current.reconnect());
     const realFetch = globalThis.fetch;
-    let sent = 0;
     vi.stubGlobal("fetch", async (input: RequestInfo | URL, init?: RequestInit) => {
       const reply = await realFetch(input, init);
-      // The server took the chunk but the answer was lost.
-      if (String(input).endsWith("/v1/batches") && init?.method === "POST" && ++sent === 1)
+      if (String(input).endsWith("/v1/batches") && init?.method === "POST")
         throw new TypeError("network down");
       return reply;
     });
-    act(() => first.result.current.prepare({ count: 3, lanes: 1, dryRun: true }));
+    act(() => first.result.current.prepare({ count: 2, lanes: 1, dryRun: true }));
     await waitFor(() =>
       expect(first.result.current.error).toMatch(/^Cloud connection unavailable/),
     );
     expect(first.result.current.pending).not.toBeNull();
     vi.unstubAllGlobals();
     first.unmount();
+    // This device has not yet recorded that it syncs the candidate's runs.
+    await settingsStore.deleteAndSave(settingsKeys.cloudDeviceScopes(userId));
+
+    // Back on the page: no Reconnect, no wait for the next poll.
     const second = mountHook([]);
-    await waitFor(() => expect(second.result.current.pending).not.toBeNull());
-    await act(() => second.result.current.reconnect());
-    expect(second.result.current.pending).toBeNull();
+    await waitFor(() => expect(second.result.current.connected).toBe(true), { timeout: 3000 });
+    await waitFor(() => expect(second.result.current.pending).toBeNull());
+    expect(await readDeviceScopes(userId)).toEqual([
+      { candidate: userId, endpoint: new URL(cloudUrl()).origin },
+    ]);
   });
 
   it("reports roles waiting for a fresh sign-in, and reconnecting resumes them", async () => {
@@ -142,7 +147,7 @@ describe.runIf(available)("useCloudTransfer", () => {
     await act(() => result.current.refresh());
     const mine = () => result.current.waiting.filter((w) => w.job.url === queued[0]!.url);
     expect(mine().map((w) => w.needsAuth)).toEqual([true]);
-    render(<CloudStatusLine cloud={result.current} dryRun={false} localBusy={false} />);
+    render(<CloudStatusLine cloud={result.current} dryRun={false} localBusy={false} lanes={3} />);
     expect(screen.getByText("Cloud sign-in expired · 1 role is waiting")).toBeTruthy();
     expect(screen.getByRole("button", { name: "Reconnect" })).toBeTruthy();
     await act(() => result.current.reconnect());

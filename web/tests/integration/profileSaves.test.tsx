@@ -4,6 +4,7 @@ import { act, renderHook, waitFor } from "@testing-library/react";
 import { describe, expect, it } from "vitest";
 import type { CandidateScope } from "../../src/partner/candidateScope";
 import type { BackendClient } from "../../src/shell/backendClient";
+import { companyTableLogos } from "../../src/board/companyLogos";
 import { readProfileRow } from "../../src/profile/readProfileRow";
 import { useCandidateProfile } from "../../src/profile/useCandidateProfile";
 import { useLocalBackend } from "./localBackend";
@@ -39,6 +40,19 @@ async function save(
 }
 
 describe.runIf(available)("profile saves against the local backend", () => {
+  it("the work history's employers find their logos in the companies table", async () => {
+    const { client } = await signedIn("jordan.lee@pelbrook.test");
+    const logos = await companyTableLogos(client, [
+      "Brightline Health",
+      " brightline health, inc. ",
+      "Beacon Media",
+      "",
+      "No Such Employer",
+    ]);
+    expect([...logos.keys()].sort()).toEqual(["brightline health", "brightline health, inc."]);
+    expect(logos.get("brightline health")).toMatch(/^data:image\/svg\+xml;base64,/);
+  });
+
   it("a candidate saves their own personal details with a stated age", async () => {
     const { client, userId } = await signedIn("jordan.lee@pelbrook.test");
     const scope = { userId, enforcedBy: "session" as const };

@@ -2,12 +2,7 @@
 // the (fake) host's store, against the local stand-ins.
 import { afterEach, beforeEach, describe, expect, it } from "vitest";
 import { createHash } from "node:crypto";
-import {
-  linkedRunIds,
-  readHomeStats,
-  readRunFacts,
-  setEmployerResponse,
-} from "../../src/runs/history/runFacts";
+import { linkedRunIds, readRunFacts, setEmployerResponse } from "../../src/runs/history/runFacts";
 import { cloudRequest } from "../../src/runs/cloud/cloudRequest";
 import { CloudFileFailures, syncCloudRun } from "../../src/runs/cloud/syncCloudRun";
 import type { CloudBatch } from "../../src/runs/cloud/cloudTypes";
@@ -46,8 +41,6 @@ describe.runIf(available)("history reads", () => {
     const saved = await setEmployerResponse(client, applied!.rowId!, "interview");
     expect(saved.status).toBe("interview");
     expect(typeof saved.at).toBe("string");
-    const stats = await readHomeStats(client);
-    expect(stats && stats.total).toBeGreaterThan(0);
   });
 });
 

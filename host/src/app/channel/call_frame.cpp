@@ -1,6 +1,7 @@
 #include "app/channel/call_frame.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 namespace pelbrook::channel {
@@ -27,7 +28,7 @@ bool get(ByteSource& source, T& value, std::uint64_t& left) {
 // frame that claims more than it carries costs no more memory than it sent.
 template <class Buffer>
 bool read_into(ByteSource& source, Buffer& into, std::uint64_t size) {
-  constexpr std::uint64_t kStep = std::uint64_t{32} << 20;
+  constexpr std::uint64_t kStep = std::uint64_t{8} << 20;
   into.clear();
   while (into.size() < size) {
     const std::size_t had = into.size();
@@ -45,26 +46,40 @@ bool get_text(ByteSource& source, std::string& text, std::uint64_t& left) {
   return read_into(source, text, size);
 }
 
-constexpr std::size_t kReplyHead = sizeof(std::uint64_t) + sizeof(std::uint32_t) + 1;
+bool skip(ByteSource& source, std::uint64_t size) {
+  std::array<char, 16384> scratch;
+  while (size > 0) {
+    const auto step = static_cast<std::size_t>(std::min<std::uint64_t>(size, scratch.size()));
+    if (!source.read(scratch.data(), step)) return false;
+    size -= step;
+  }
+  return true;
+}
+
+constexpr std::size_t kLengthField = sizeof(std::uint64_t);
 
 }  // namespace
 
 bool SpanSource::read(void* into, std::size_t size) {
   if (size > data_.size()) return false;
-  std::memcpy(into, data_.data(), size);
+  if (size > 0) std::memcpy(into, data_.data(), size);
   data_ = data_.subspan(size);
   return true;
 }
 
 std::optional<CallFrame> read_call(ByteSource& source) {
   std::uint64_t left = 0;
-  if (!source.read(&left, sizeof left) || left > kMaxFrame) return std::nullopt;
+  if (!source.read(&left, sizeof left) || left > kMaxCall) return std::nullopt;
   CallFrame frame;
-  std::uint32_t count = 0;
-  if (!get(source, frame.id, left) || !get(source, frame.flags, left) || !get_text(source, frame.name, left) ||
-      !get_text(source, frame.body, left) || !get(source, count, left)) {
+  if (!get(source, frame.id, left) || !get(source, frame.flags, left) || !get_text(source, frame.name, left)) {
     return std::nullopt;
   }
+  if ((frame.flags & kLocalPage) == 0) {
+    if (!skip(source, left)) return std::nullopt;
+    return frame;
+  }
+  std::uint32_t count = 0;
+  if (!get_text(source, frame.body, left) || !get(source, count, left)) return std::nullopt;
   for (std::uint32_t i = 0; i < count; ++i) {
     ByteMember member;
     std::uint64_t size = 0;
@@ -77,30 +92,50 @@ std::optional<CallFrame> read_call(ByteSource& source) {
   return frame;
 }
 
-std::vector<std::string> call_headers(std::uint32_t id, std::uint8_t flags, std::string_view name,
-                                      std::string_view body, std::span<const MemberView> members) {
-  std::uint64_t length = sizeof id + sizeof flags + 4 + name.size() + 4 + body.size() + 4;
-  for (const MemberView& member : members) length += 4 + member.key.size() + 8 + member.size;
-  std::vector<std::string> headers(1);
-  std::string& head = headers.front();
-  head.reserve(sizeof length + 13 + name.size() + body.size());
-  put(head, length);
-  put(head, id);
-  put(head, flags);
-  put_text(head, name);
-  put_text(head, body);
-  put(head, static_cast<std::uint32_t>(members.size()));
-  for (const MemberView& member : members) {
-    std::string& header = headers.emplace_back();
-    put_text(header, member.key);
-    put(header, static_cast<std::uint64_t>(member.size));
+CallWriter::CallWriter(std::uint32_t id, std::uint8_t flags, std::string_view name, std::string_view body) {
+  const std::size_t head = kLengthField + sizeof id + sizeof flags + 4 + name.size() + 4 + body.size() + 4;
+  if (head - kLengthField > kMaxCall) {
+    too_large_ = true;
+    return;
   }
-  return headers;
+  frame_.reserve(head);
+  put(frame_, std::uint64_t{0});
+  put(frame_, id);
+  put(frame_, flags);
+  put_text(frame_, name);
+  put_text(frame_, body);
+  count_at_ = frame_.size();
+  put(frame_, std::uint32_t{0});
+}
+
+bool CallWriter::fits(std::size_t more) const {
+  return !too_large_ && more <= kMaxCall && frame_.size() - kLengthField + more <= kMaxCall;
+}
+
+bool CallWriter::add_member(std::string_view key, const void* data, std::size_t size) {
+  const std::size_t more = 4 + key.size() + 8 + size;
+  if (more < size || !fits(more)) {
+    too_large_ = true;
+    return false;
+  }
+  put_text(frame_, key);
+  put(frame_, static_cast<std::uint64_t>(size));
+  if (size > 0) frame_.append(static_cast<const char*>(data), size);
+  ++members_;
+  return true;
+}
+
+std::string CallWriter::finish() && {
+  if (too_large_) return {};
+  const auto length = static_cast<std::uint64_t>(frame_.size() - kLengthField);
+  std::memcpy(frame_.data(), &length, sizeof length);
+  std::memcpy(frame_.data() + count_at_, &members_, sizeof members_);
+  return std::move(frame_);
 }
 
 std::string reply_head(std::uint32_t id, bool ok, std::size_t text_size) {
   std::string out;
-  out.reserve(kReplyHead);
+  out.reserve(kLengthField + sizeof id + 1);
   put(out, static_cast<std::uint64_t>(sizeof id + 1 + text_size));
   put(out, id);
   put(out, static_cast<std::uint8_t>(ok ? 1 : 0));
@@ -111,46 +146,6 @@ std::string reply_frame(std::uint32_t id, bool ok, std::string_view text) {
   std::string out = reply_head(id, ok, text.size());
   out.append(text);
   return out;
-}
-
-std::size_t reply_bytes_wanted(const std::string& buffer) {
-  if (buffer.size() < sizeof(std::uint64_t)) return 0;
-  std::uint64_t length = 0;
-  std::memcpy(&length, buffer.data(), sizeof length);
-  if (length > kMaxFrame) return 0;
-  const std::uint64_t total = sizeof length + length;
-  return total > buffer.size() ? static_cast<std::size_t>(total - buffer.size()) : 0;
-}
-
-std::optional<std::vector<ReplyFrame>> take_replies(std::string& buffer) {
-  std::vector<ReplyFrame> replies;
-  std::size_t at = 0;
-  while (buffer.size() - at >= sizeof(std::uint64_t)) {
-    std::uint64_t length = 0;
-    std::memcpy(&length, buffer.data() + at, sizeof length);
-    if (length < sizeof(std::uint32_t) + 1 || length > kMaxFrame) return std::nullopt;
-    if (buffer.size() - at - sizeof length < length) break;
-    ReplyFrame reply;
-    const char* head = buffer.data() + at + sizeof length;
-    std::memcpy(&reply.id, head, sizeof reply.id);
-    const auto ok = static_cast<std::uint8_t>(head[sizeof reply.id]);
-    if (ok > 1) return std::nullopt;
-    reply.ok = ok == 1;
-    const std::size_t text_size = static_cast<std::size_t>(length) - sizeof reply.id - 1;
-    if (at == 0 && text_size + kReplyHead == buffer.size()) {
-      // The usual case, one whole reply: keep its text without copying it.
-      buffer.erase(0, kReplyHead);
-      reply.text = std::move(buffer);
-      buffer.clear();
-      replies.push_back(std::move(reply));
-      return replies;
-    }
-    reply.text.assign(head + sizeof reply.id + 1, text_size);
-    replies.push_back(std::move(reply));
-    at += sizeof length + static_cast<std::size_t>(length);
-  }
-  buffer.erase(0, at);
-  return replies;
 }
 
 }  // namespace pelbrook::channel

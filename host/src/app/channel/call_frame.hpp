@@ -1,6 +1,7 @@
 #pragma once
-// The page channel's wire format, shared by the host and the web-process
-// extension (both ends run on this machine, so numbers go in native order).
+// The page channel's wire format for calls, shared by the host and the
+// web-process extension (both ends run on this machine, so numbers go in
+// native order).
 //
 // A call:  u64 length of the rest, u32 call id, u8 flags, u32 + command name,
 //          u32 + body, u32 count of byte members, then per member u32 + key
@@ -8,7 +9,8 @@
 //          The body is the payload's JSON text without its byte members, or,
 //          with the raw flag, the payload's bytes (and no members follow).
 // A reply: u64 length of the rest, u32 call id, u8 1 (resolved: JSON text of
-//          the value) or 0 (rejected: the error text itself), then the text.
+//          the value) or 0 (rejected: the error text itself), then the text
+//          (read by reply_reader.hpp).
 //
 // Bytes are never turned into numbers on the way: a 16 MiB file crosses the
 // socket once, as it is.
@@ -25,8 +27,12 @@ namespace pelbrook::channel {
 inline constexpr std::uint8_t kLocalPage = 1;  // the main frame, showing the program's own page
 inline constexpr std::uint8_t kRawBody = 2;    // the payload is the body's bytes, not JSON
 
-// No single frame may claim more than this; a larger length ends the channel.
-inline constexpr std::uint64_t kMaxFrame = std::uint64_t{4} << 30;
+// The largest call, counted after its length field: a 16 MiB file with room
+// to spare. The extension refuses a larger call itself; a larger length from
+// the socket ends the channel.
+inline constexpr std::uint64_t kMaxCall = std::uint64_t{64} << 20;
+// A reply may be far larger than a call (a long list of runs), but not without end.
+inline constexpr std::uint64_t kMaxReply = std::uint64_t{1} << 30;
 
 struct ByteMember {
   std::string key;
@@ -37,14 +43,8 @@ struct CallFrame {
   std::uint32_t id = 0;
   std::uint8_t flags = 0;
   std::string name;
-  std::string body;
+  std::string body;  // empty for a call that is not local: its body is skipped unread
   std::vector<ByteMember> members;
-};
-
-struct ReplyFrame {
-  std::uint32_t id = 0;
-  bool ok = false;
-  std::string text;
 };
 
 // Where a decoder reads from: a socket, or a buffer in tests. `read` fills
@@ -67,31 +67,37 @@ class SpanSource : public ByteSource {
 
 // One whole call; nullopt at the end of the data or for a malformed frame
 // (lengths that disagree, a frame above the limit). Member bytes are read
-// straight into their own buffers.
+// straight into their own buffers. A call without the local flag keeps only
+// its id, flags and name: the rest is read past and dropped, so nothing of
+// it is held or parsed.
 std::optional<CallFrame> read_call(ByteSource& source);
 
-// The fixed part of a call frame up to its members' bytes: `pieces` are the
-// byte members' data (key, size and pointer), written by the caller after
-// each member's header. Returns every header in order: the frame head, then
-// one header per member; the caller writes head, member 0's bytes, header 1, ...
-struct MemberView {
-  std::string_view key;
-  const void* data;
-  std::size_t size;
+// Writes one call frame into one buffer, copying each byte member as it is
+// added: the extension reads members through the page's own objects, whose
+// getters may run script that changes or frees earlier ones.
+class CallWriter {
+ public:
+  CallWriter(std::uint32_t id, std::uint8_t flags, std::string_view name, std::string_view body);
+  // false (and nothing added) when the call would pass kMaxCall.
+  bool add_member(std::string_view key, const void* data, std::size_t size);
+  bool too_large() const { return too_large_; }
+  // Bytes of the call so far, length field included.
+  std::size_t size() const { return frame_.size(); }
+  // The frame, with its length and member count filled in.
+  std::string finish() &&;
+
+ private:
+  bool fits(std::size_t more) const;
+
+  std::string frame_;
+  std::uint32_t members_ = 0;
+  std::size_t count_at_ = 0;
+  bool too_large_ = false;
 };
-std::vector<std::string> call_headers(std::uint32_t id, std::uint8_t flags, std::string_view name,
-                                      std::string_view body, std::span<const MemberView> members);
 
-std::string reply_frame(std::uint32_t id, bool ok, std::string_view text);
-// The frame's head alone, for a sender that writes the text from where it lies.
+// The reply's head alone (length, id, outcome), for a sender that writes the
+// text from where it lies.
 std::string reply_head(std::uint32_t id, bool ok, std::size_t text_size);
-
-// Splits complete replies off the front of `buffer`; what is left is an
-// unfinished frame. nullopt when a frame is malformed.
-std::optional<std::vector<ReplyFrame>> take_replies(std::string& buffer);
-
-// Bytes still needed to complete the reply at the front of `buffer` (0 when
-// it cannot tell yet): lets a reader reserve a large reply at once.
-std::size_t reply_bytes_wanted(const std::string& buffer);
+std::string reply_frame(std::uint32_t id, bool ok, std::string_view text);
 
 }  // namespace pelbrook::channel

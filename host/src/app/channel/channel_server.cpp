@@ -1,21 +1,29 @@
 #include "app/channel/channel_server.hpp"
 
 #include <sys/socket.h>
-#include <sys/uio.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
+#include <condition_variable>
 #include <cstring>
+#include <functional>
 #include <mutex>
 #include <thread>
 #include <vector>
 
 #include "app/channel/call_frame.hpp"
 #include "app/channel/call_payload.hpp"
+#include "app/channel/reply_sender.hpp"
+#include "util/concat.hpp"
 
 namespace pelbrook {
 namespace {
+
+// While more replies than this wait for the page, no further call is read:
+// a page that calls without reading the answers fills its own memory, not the host's.
+constexpr std::size_t kMaxQueuedReplies = std::size_t{64} << 20;
 
 // Reads the socket in large pieces: a call's small fields come out of the
 // buffer, so a trivial call costs one receive (and a burst of calls one for
@@ -26,7 +34,7 @@ class FdSource : public channel::ByteSource {
   bool read(void* into, std::size_t size) override {
     auto* at = static_cast<char*>(into);
     const std::size_t buffered = std::min(size, end_ - start_);
-    std::memcpy(at, buffer_.data() + start_, buffered);
+    if (buffered > 0) std::memcpy(at, buffer_.data() + start_, buffered);
     start_ += buffered;
     at += buffered;
     size -= buffered;
@@ -78,37 +86,21 @@ class FdSource : public channel::ByteSource {
 
 class Connection {
  public:
-  explicit Connection(int fd) : fd_(fd) {}
+  explicit Connection(int fd) : fd_(fd), sender_(fd) {}
   ~Connection() { ::close(fd_); }
 
   int fd() const { return fd_; }
+  channel::ReplySender& sender() { return sender_; }
 
-  // Replies come from any thread; each goes out whole before the next. The
-  // text goes from where it lies: a large reply is not copied into a frame.
-  void send(std::uint32_t id, bool ok, std::string_view text) {
-    std::string head = channel::reply_head(id, ok, text.size());
-    iovec pieces[2] = {{head.data(), head.size()}, {const_cast<char*>(text.data()), text.size()}};
-    std::size_t index = 0;
-    std::lock_guard lock(write_);
-    while (index < 2) {
-      msghdr message{};
-      message.msg_iov = pieces + index;
-      message.msg_iovlen = 2 - index;
-      const ssize_t put = ::sendmsg(fd_, &message, MSG_NOSIGNAL);
-      if (put < 0 && errno == EINTR) continue;
-      if (put <= 0) return;  // the web process is gone; nobody waits for the reply
-      auto left = static_cast<std::size_t>(put);
-      while (index < 2 && left >= pieces[index].iov_len) left -= pieces[index++].iov_len;
-      if (index < 2) {
-        pieces[index].iov_base = static_cast<char*>(pieces[index].iov_base) + left;
-        pieces[index].iov_len -= left;
-      }
-    }
+  // Ends both directions: a waiting reader or writer returns.
+  void end() {
+    sender_.close();
+    ::shutdown(fd_, SHUT_RDWR);
   }
 
  private:
   int fd_;
-  std::mutex write_;
+  channel::ReplySender sender_;
 };
 
 class ChannelReply : public Reply {
@@ -116,35 +108,106 @@ class ChannelReply : public Reply {
   ChannelReply(std::shared_ptr<Connection> connection, std::uint32_t id)
       : connection_(std::move(connection)), id_(id) {}
   ~ChannelReply() override {
-    if (connection_) connection_->send(id_, false, "the call ended without a reply");
+    if (connection_) finish(false, "the call ended without a reply");
   }
-  void resolve(std::string json_text) override { finish(true, json_text); }
-  void reject(std::string message) override { finish(false, message); }
+  void resolve(std::string json_text) override {
+    if (json_text.size() > channel::kMaxReply) {
+      finish(false, concat("the reply is too large for the page (", json_text.size(), " bytes)"));
+      return;
+    }
+    finish(true, std::move(json_text));
+  }
+  void reject(std::string message) override {
+    if (message.size() > channel::kMaxReply) message.resize(channel::kMaxReply);
+    finish(false, std::move(message));
+  }
 
  private:
-  void finish(bool ok, std::string_view text) {
-    if (auto connection = std::exchange(connection_, nullptr)) connection->send(id_, ok, text);
+  void finish(bool ok, std::string text) noexcept {
+    auto connection = std::exchange(connection_, nullptr);
+    if (!connection) return;
+    try {
+      connection->sender().send(id_, ok, std::move(text));
+    } catch (...) {
+      // No memory for the reply's head: the page learns of it as a channel that ended.
+      connection->end();
+    }
   }
 
   std::shared_ptr<Connection> connection_;
   std::uint32_t id_;
 };
 
-void serve(std::shared_ptr<Connection> connection, CallRouter& router) {
-  FdSource source(connection->fd());
-  while (auto frame = channel::read_call(source)) {
-    Payload payload = channel::call_payload(*frame);
-    auto reply = std::make_unique<ChannelReply>(connection, frame->id);
-    router.route({(frame->flags & channel::kLocalPage) != 0}, std::move(frame->name), std::move(payload),
-                 std::move(reply));
+void route_call(channel::CallFrame& frame, const std::shared_ptr<Connection>& connection, CallRouter& router) {
+  auto reply = std::make_unique<ChannelReply>(connection, frame.id);
+  const bool local = (frame.flags & channel::kLocalPage) != 0;
+  try {
+    // A call from anywhere else is refused by the router before its payload matters.
+    Payload payload = local ? channel::call_payload(frame) : Payload{};
+    router.route({local}, std::move(frame.name), std::move(payload), std::move(reply));
+  } catch (...) {
+    if (reply) reply->reject("the desktop host could not take the call: it ran out of memory");
   }
-  ::shutdown(connection->fd(), SHUT_RDWR);
 }
 
+void serve(const std::shared_ptr<Connection>& connection, CallRouter& router) {
+  try {
+    FdSource source(connection->fd());
+    while (connection->sender().wait_for_room(kMaxQueuedReplies)) {
+      auto frame = channel::read_call(source);
+      if (!frame) break;
+      route_call(*frame, connection, router);
+    }
+  } catch (...) {
+    // Out of memory in the middle of a call: the stream cannot be followed past it.
+  }
+  connection->end();
+}
+
+// The channels' threads run detached and are counted, so that none is left
+// joinable at exit, whichever way the program ends.
 struct Channels {
   std::mutex lock;
+  std::condition_variable ended;
   std::vector<std::weak_ptr<Connection>> open;
-  std::vector<std::thread> threads;
+  std::size_t running = 0;
+
+  // Ends every channel, then waits for their threads (up to `limit`).
+  void stop(std::chrono::milliseconds limit) {
+    std::unique_lock hold(lock);
+    for (auto& weak : open) {
+      if (auto connection = weak.lock()) connection->end();
+    }
+    open.clear();
+    ended.wait_for(hold, limit, [&] { return running == 0; });
+  }
+
+  void start(std::function<void()> body) {
+    {
+      std::lock_guard hold(lock);
+      ++running;
+    }
+    try {
+      std::thread([this, body = std::move(body)]() mutable {
+        try {
+          body();
+        } catch (...) {
+        }
+        body = nullptr;  // lets go of the connection before the count says so
+        std::lock_guard hold(lock);
+        --running;
+        std::erase_if(open, [](const std::weak_ptr<Connection>& weak) { return weak.expired(); });
+        ended.notify_all();
+      }).detach();
+    } catch (...) {
+      std::lock_guard hold(lock);
+      --running;
+      throw;
+    }
+  }
+
+  // An exit that skipped stop_page_channels still ends the channels first.
+  ~Channels() { stop(std::chrono::seconds(2)); }
 };
 
 Channels& channels() {
@@ -157,23 +220,18 @@ Channels& channels() {
 void serve_page_channel(int fd, CallRouter& router) {
   auto connection = std::make_shared<Connection>(fd);
   Channels& all = channels();
-  std::lock_guard lock(all.lock);
-  all.open.push_back(connection);
-  all.threads.emplace_back(serve, std::move(connection), std::ref(router));
+  {
+    std::lock_guard hold(all.lock);
+    all.open.push_back(connection);
+  }
+  try {
+    all.start([connection] { connection->sender().run_writer(); });
+    all.start([connection, &router] { serve(connection, router); });
+  } catch (...) {
+    connection->end();  // no thread to serve it: the page finds the channel closed
+  }
 }
 
-void stop_page_channels() {
-  Channels& all = channels();
-  std::vector<std::thread> threads;
-  {
-    std::lock_guard lock(all.lock);
-    for (auto& weak : all.open) {
-      if (auto connection = weak.lock()) ::shutdown(connection->fd(), SHUT_RDWR);
-    }
-    all.open.clear();
-    threads.swap(all.threads);
-  }
-  for (std::thread& thread : threads) thread.join();
-}
+void stop_page_channels() { channels().stop(std::chrono::hours(1)); }
 
 }  // namespace pelbrook

@@ -1,14 +1,16 @@
 // The web-process end of the page channel, loaded by WebKitGTK into every web
-// process of the program's web view. It gives each frame one function,
+// process of the program's web view. It gives the main frame of the
+// program's own page, and no other frame, one function,
 // `__pelbrookChannel(cmd, body, members, done)`, that sends the call over a
-// private socket to the host and later calls `done(ok, text)` with the reply:
-// the JSON text of the value, or the error text.
+// private socket to the host and later calls `done(ok, reply)` with the
+// reply: an ArrayBuffer of the value's JSON text (UTF-8), or the error text.
 //
 // The socket comes from the host itself, as the reply to a message to the
-// web view, so nothing else on the machine can reach it. Each frame's
-// function is made when its document's window object appears and carries
-// whether that document is the program's own page in the main frame: the
-// host refuses every call that is not.
+// web view, so nothing else on the machine can reach it. Neither side ever
+// waits on the other: calls are queued here and written whenever the socket
+// takes them, from the web process's main loop, which keeps reading replies
+// meanwhile; a call is copied whole into the queue before any more of the
+// page's script runs.
 #include <gio/gunixfdlist.h>
 #include <glib-unix.h>
 #include <sys/socket.h>
@@ -17,96 +19,187 @@
 #include <webkit2/webkit-web-extension.h>
 
 #include <cerrno>
+#include <cmath>
+#include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <map>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "app/channel/call_frame.hpp"
+#include "app/channel/reply_reader.hpp"
 
 namespace pelbrook::channel {
 namespace {
 
 constexpr char kChannelMessage[] = "pelbrook.channel";
+constexpr char kUnavailable[] = "desktop host unavailable";
+// The page sends a handful of byte members; a list longer than this is not a call of ours.
+constexpr double kMaxMemberEntries = 65536;
+
+ReplyText allocate_reply(std::uint32_t id, bool ok, std::size_t size);
 
 struct PageChannel {
   int fd = -1;
   bool failed = false;
-  std::string waiting;  // calls made before the socket arrived, already framed
-  std::string incoming;
+  guint read_source = 0;
+  guint write_source = 0;
+  std::deque<std::string> outgoing;  // whole call frames, the front one partly sent
+  std::size_t sent = 0;              // of the front frame
+  ReplyReader replies{allocate_reply};
   std::uint32_t next_id = 1;
   std::map<std::uint32_t, JSCValue*> pending;  // call id -> the page's `done`
 };
 
 // Every page of this process shares one channel: the web view has one page.
+// It is never destroyed: at exit it may still hold values of a JavaScript
+// context that is already gone.
 PageChannel& page_channel() {
-  static PageChannel channel;
-  return channel;
+  static auto* channel = new PageChannel;
+  return *channel;
 }
 
-bool write_all(int fd, std::vector<iovec> pieces) {
-  std::size_t index = 0;
-  while (index < pieces.size()) {
-    const ssize_t put =
-        ::writev(fd, pieces.data() + index, static_cast<int>(std::min<std::size_t>(pieces.size() - index, IOV_MAX)));
-    if (put < 0 && errno == EINTR) continue;
-    if (put < 0) return false;
-    auto left = static_cast<std::size_t>(put);
-    while (index < pieces.size() && left >= pieces[index].iov_len) left -= pieces[index++].iov_len;
-    if (index < pieces.size()) {
-      pieces[index].iov_base = static_cast<char*>(pieces[index].iov_base) + left;
-      pieces[index].iov_len -= left;
-    }
-  }
-  return true;
-}
-
-void settle(JSCValue* done, bool ok, const char* text) {
+void settle_with_text(JSCValue* done, bool ok, const char* text) {
   JSCValue* result = jsc_value_function_call(done, G_TYPE_BOOLEAN, ok, G_TYPE_STRING, text, G_TYPE_NONE);
   if (result) g_object_unref(result);
   g_object_unref(done);
 }
 
+// A resolved reply's text is received straight into a byte array of the
+// page's own heap (WebKit keeps array buffers in a cage of their own, so one
+// over memory from elsewhere would end the process), whose buffer the page is
+// then handed.
+void let_go_of_array(void* array) { g_object_unref(array); }
+
+ReplyText allocate_reply(std::uint32_t id, bool ok, std::size_t size) {
+  PageChannel& channel = page_channel();
+  const auto found = channel.pending.find(id);
+  if (!ok || size == 0 || found == channel.pending.end()) return ReplyText::allocate(size);
+  JSCValue* array = jsc_value_new_typed_array(jsc_value_get_context(found->second), JSC_TYPED_ARRAY_UINT8, size);
+  auto* data = array ? static_cast<char*>(jsc_value_typed_array_get_data(array, nullptr)) : nullptr;
+  if (!data) {
+    if (array) g_object_unref(array);
+    return {};
+  }
+  return {data, size, array, let_go_of_array};
+}
+
+void settle(JSCValue* done, ReplyFrame& reply) {
+  if (!reply.ok) {
+    const std::string text(reply.text.view());
+    settle_with_text(done, false, text.c_str());
+    return;
+  }
+  JSCValue* array = nullptr;
+  if (reply.text.let_go() == let_go_of_array) {
+    array = JSC_VALUE(g_object_ref(reply.text.owner()));
+  } else {
+    array = jsc_value_new_typed_array(jsc_value_get_context(done), JSC_TYPED_ARRAY_UINT8, reply.text.size());
+    if (reply.text.size() > 0) {
+      std::memcpy(jsc_value_typed_array_get_data(array, nullptr), reply.text.data(), reply.text.size());
+    }
+  }
+  reply.text = {};
+  JSCValue* buffer = jsc_value_typed_array_get_buffer(array);
+  JSCValue* result = jsc_value_function_call(done, G_TYPE_BOOLEAN, TRUE, JSC_TYPE_VALUE, buffer, G_TYPE_NONE);
+  if (result) g_object_unref(result);
+  g_object_unref(buffer);
+  g_object_unref(array);
+  g_object_unref(done);
+}
+
 void fail_everything(PageChannel& channel) {
   channel.failed = true;
-  channel.waiting.clear();
+  channel.outgoing.clear();
+  channel.sent = 0;
+  if (channel.read_source) g_source_remove(channel.read_source);
+  if (channel.write_source) g_source_remove(channel.write_source);
+  channel.read_source = 0;
+  channel.write_source = 0;
+  if (channel.fd >= 0) ::close(channel.fd);
+  channel.fd = -1;
   auto pending = std::move(channel.pending);
   channel.pending.clear();
-  for (auto& [id, done] : pending) settle(done, false, "desktop host unavailable");
+  for (auto& [id, done] : pending) settle_with_text(done, false, kUnavailable);
+}
+
+gboolean on_writable(gint, GIOCondition, gpointer);
+
+// Writes queued calls while the socket takes them, many frames per send;
+// what is left waits for the socket to become writable.
+void flush(PageChannel& channel) {
+  constexpr std::size_t kPieces = 64;
+  while (!channel.outgoing.empty()) {
+    iovec pieces[kPieces];
+    std::size_t count = 0;
+    for (auto frame = channel.outgoing.begin(); frame != channel.outgoing.end() && count < kPieces; ++frame) {
+      const std::size_t skip = count == 0 ? channel.sent : 0;
+      pieces[count++] = {frame->data() + skip, frame->size() - skip};
+    }
+    msghdr message{};
+    message.msg_iov = pieces;
+    message.msg_iovlen = count;
+    const ssize_t put = ::sendmsg(channel.fd, &message, MSG_DONTWAIT | MSG_NOSIGNAL);
+    if (put < 0 && errno == EINTR) continue;
+    if (put < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) break;
+    if (put <= 0) {
+      fail_everything(channel);
+      return;
+    }
+    auto left = static_cast<std::size_t>(put);
+    while (left > 0) {
+      const std::size_t rest = channel.outgoing.front().size() - channel.sent;
+      if (left < rest) {
+        channel.sent += left;
+        break;
+      }
+      left -= rest;
+      channel.outgoing.pop_front();
+      channel.sent = 0;
+    }
+  }
+  if (!channel.outgoing.empty() && !channel.write_source) {
+    channel.write_source = g_unix_fd_add(channel.fd, G_IO_OUT, on_writable, nullptr);
+  }
+}
+
+gboolean on_writable(gint, GIOCondition, gpointer) {
+  PageChannel& channel = page_channel();
+  channel.write_source = 0;  // this source ends here; flush adds another while calls still wait
+  flush(channel);
+  return G_SOURCE_REMOVE;
 }
 
 gboolean on_readable(gint fd, GIOCondition, gpointer) {
   PageChannel& channel = page_channel();
-  static std::vector<char> chunk(std::size_t{1} << 20);
-  for (;;) {
-    const ssize_t got = ::recv(fd, chunk.data(), chunk.size(), MSG_DONTWAIT);
+  std::vector<ReplyFrame> done;
+  bool broken = false;
+  // A bounded number of receives per turn, so the page's own work is never starved.
+  for (int round = 0; round < 64 && done.size() < 1024; ++round) {
+    const std::span<char> space = channel.replies.space();
+    const ssize_t got = ::recv(fd, space.data(), space.size(), MSG_DONTWAIT);
     if (got < 0 && errno == EINTR) continue;
     if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) break;
-    if (got <= 0) {
-      fail_everything(channel);
-      return G_SOURCE_REMOVE;
+    if (got <= 0 || !channel.replies.received(static_cast<std::size_t>(got), done)) {
+      broken = true;
+      break;
     }
-    channel.incoming.append(chunk.data(), static_cast<std::size_t>(got));
-    // A large reply: its whole size at once, so that the rest appends without moving.
-    if (const std::size_t more = reply_bytes_wanted(channel.incoming)) {
-      channel.incoming.reserve(channel.incoming.size() + more);
-    }
-    if (static_cast<std::size_t>(got) < chunk.size()) break;
   }
-  auto replies = take_replies(channel.incoming);
-  if (!replies) {
-    fail_everything(channel);
-    return G_SOURCE_REMOVE;
-  }
-  for (ReplyFrame& reply : *replies) {
+  if (broken) channel.read_source = 0;  // this source ends with the value returned below
+  for (ReplyFrame& reply : done) {
     auto found = channel.pending.find(reply.id);
     if (found == channel.pending.end()) continue;
-    JSCValue* done = found->second;
+    JSCValue* callback = found->second;
     channel.pending.erase(found);
-    settle(done, reply.ok, reply.text.c_str());
+    settle(callback, reply);
   }
-  return G_SOURCE_CONTINUE;
+  if (broken) {
+    if (!channel.failed) fail_everything(channel);
+    return G_SOURCE_REMOVE;
+  }
+  return channel.read_source ? G_SOURCE_CONTINUE : G_SOURCE_REMOVE;
 }
 
 void on_channel_reply(GObject* page, GAsyncResult* result, gpointer) {
@@ -120,12 +213,9 @@ void on_channel_reply(GObject* page, GAsyncResult* result, gpointer) {
     return;
   }
   channel.fd = fd;
-  g_unix_fd_add(fd, static_cast<GIOCondition>(G_IO_IN | G_IO_HUP | G_IO_ERR), on_readable, nullptr);
-  std::string waiting = std::move(channel.waiting);
-  if (!waiting.empty()) {
-    std::vector<iovec> pieces{{waiting.data(), waiting.size()}};
-    if (!write_all(fd, pieces)) fail_everything(channel);
-  }
+  channel.read_source =
+      g_unix_fd_add(fd, static_cast<GIOCondition>(G_IO_IN | G_IO_HUP | G_IO_ERR), on_readable, nullptr);
+  flush(channel);
 }
 
 void ask_for_channel(WebKitWebPage* page) {
@@ -136,6 +226,7 @@ void ask_for_channel(WebKitWebPage* page) {
   webkit_web_page_send_message_to_view(page, message, nullptr, on_channel_reply, nullptr);
 }
 
+// The bytes of a typed array or ArrayBuffer, valid only until the page's script runs again.
 const void* bytes_of(JSCValue* value, std::size_t& size) {
   gsize length = 0;
   const void* data = nullptr;
@@ -145,9 +236,11 @@ const void* bytes_of(JSCValue* value, std::size_t& size) {
   } else if (jsc_value_is_array_buffer(value)) {
     data = jsc_value_array_buffer_get_data(value, &length);
   }
-  size = length;
+  size = data ? length : 0;
   return data;
 }
+
+bool is_bytes(JSCValue* value) { return jsc_value_is_typed_array(value) || jsc_value_is_array_buffer(value); }
 
 std::string text_of(JSCValue* value) {
   if (!jsc_value_is_string(value)) return {};
@@ -157,9 +250,45 @@ std::string text_of(JSCValue* value) {
   return result;
 }
 
+std::string too_large_text() {
+  return "the call is too large for the desktop host (at most " + std::to_string(kMaxCall >> 20) + " MiB)";
+}
+
+// Adds the byte members of `list` (key, bytes, key, bytes, ...) to the call.
+// Each index may be a getter that runs the page's script, so each member's
+// bytes are copied before the next one is read. Returns an error text, or
+// nothing.
+std::string add_members(JSCValue* list, CallWriter& writer) {
+  if (!jsc_value_is_array(list)) return {};
+  JSCValue* length_value = jsc_value_object_get_property(list, "length");
+  const double count = jsc_value_to_double(length_value);
+  g_object_unref(length_value);
+  if (!(count >= 0 && count <= kMaxMemberEntries)) return "the call has too many byte members";
+  const auto entries = static_cast<guint>(count);
+  for (guint i = 0; i + 1 < entries; i += 2) {
+    JSCValue* key_value = jsc_value_object_get_property_at_index(list, i);
+    const std::string key = text_of(key_value);
+    g_object_unref(key_value);
+    JSCValue* value = jsc_value_object_get_property_at_index(list, i + 1);
+    std::size_t size = 0;
+    const void* data = bytes_of(value, size);
+    const bool added = writer.add_member(key, data, size);
+    g_object_unref(value);
+    if (!added) return too_large_text();
+  }
+  return {};
+}
+
 struct FrameCaller {
   bool local_page;
 };
+
+void send_call(PageChannel& channel, std::uint32_t id, JSCValue* done, std::string frame) {
+  channel.pending.emplace(id, JSC_VALUE(g_object_ref(done)));
+  channel.outgoing.push_back(std::move(frame));
+  // While earlier calls wait for the socket, this one waits behind them.
+  if (channel.fd >= 0 && !channel.write_source) flush(channel);
+}
 
 // __pelbrookChannel(cmd, body, members, done): `body` is the payload's JSON
 // text, or a byte array sent as the raw payload; `members` alternates keys
@@ -169,61 +298,36 @@ void call(GPtrArray* arguments, FrameCaller* caller) {
   auto argument = [&](guint index) { return static_cast<JSCValue*>(g_ptr_array_index(arguments, index)); };
   JSCValue* done = argument(3);
   if (!jsc_value_is_function(done)) return;
-  PageChannel& channel = page_channel();
-  if (channel.failed) {
-    JSCValue* held = JSC_VALUE(g_object_ref(done));
-    settle(held, false, "desktop host unavailable");
-    return;
-  }
-
-  const std::string name = text_of(argument(0));
-  std::uint8_t flags = caller->local_page ? kLocalPage : 0;
-  std::string body;
-  std::vector<std::string> keys;
-  std::vector<MemberView> members;
-  std::size_t raw_size = 0;
-  const void* raw = bytes_of(argument(1), raw_size);
-  if (raw || jsc_value_is_typed_array(argument(1)) || jsc_value_is_array_buffer(argument(1))) {
-    flags |= kRawBody;
-  } else {
-    body = text_of(argument(1));
-    JSCValue* list = argument(2);
-    if (jsc_value_is_array(list)) {
-      JSCValue* length_value = jsc_value_object_get_property(list, "length");
-      const auto count = static_cast<guint>(jsc_value_to_int32(length_value));
-      g_object_unref(length_value);
-      keys.reserve(count / 2);
-      for (guint i = 0; i + 1 < count; i += 2) {
-        JSCValue* key = jsc_value_object_get_property_at_index(list, i);
-        JSCValue* value = jsc_value_object_get_property_at_index(list, i + 1);
-        std::size_t size = 0;
-        const void* data = bytes_of(value, size);
-        keys.push_back(text_of(key));
-        members.push_back({keys.back(), data, size});
-        // The page holds the array for the whole call, which is synchronous:
-        // its memory stays where it is until it has been written.
-        g_object_unref(key);
-        g_object_unref(value);
-      }
-      for (std::size_t i = 0; i < members.size(); ++i) members[i].key = keys[i];
+  const auto refuse = [&](const std::string& text) {
+    settle_with_text(JSC_VALUE(g_object_ref(done)), false, text.c_str());
+  };
+  try {
+    if (page_channel().failed) return refuse(kUnavailable);
+    const std::string name = text_of(argument(0));
+    const std::uint32_t id = page_channel().next_id++;
+    std::uint8_t flags = caller->local_page ? kLocalPage : 0;
+    std::string error;
+    std::string frame;
+    if (is_bytes(argument(1))) {
+      std::size_t size = 0;
+      const void* raw = bytes_of(argument(1), size);
+      CallWriter writer(id, flags | kRawBody, name, std::string_view(static_cast<const char*>(raw), size));
+      if (writer.too_large()) error = too_large_text();
+      if (error.empty()) frame = std::move(writer).finish();
+    } else {
+      CallWriter writer(id, flags, name, text_of(argument(1)));
+      if (writer.too_large()) error = too_large_text();
+      if (error.empty()) error = add_members(argument(2), writer);
+      if (error.empty()) frame = std::move(writer).finish();
     }
+    if (!error.empty()) return refuse(error);
+    // The members' getters may have run script that ended the channel.
+    PageChannel& channel = page_channel();
+    if (channel.failed) return refuse(kUnavailable);
+    send_call(channel, id, done, std::move(frame));
+  } catch (const std::bad_alloc&) {
+    refuse("the web process ran out of memory for the call");
   }
-  const std::uint32_t id = channel.next_id++;
-  std::string_view body_text = flags & kRawBody ? std::string_view(static_cast<const char*>(raw), raw_size) : body;
-  std::vector<std::string> headers = call_headers(id, flags, name, body_text, members);
-  std::vector<iovec> pieces;
-  pieces.reserve(headers.size() * 2);
-  pieces.push_back({headers[0].data(), headers[0].size()});
-  for (std::size_t i = 0; i < members.size(); ++i) {
-    pieces.push_back({headers[i + 1].data(), headers[i + 1].size()});
-    if (members[i].size) pieces.push_back({const_cast<void*>(members[i].data), members[i].size});
-  }
-  channel.pending.emplace(id, JSC_VALUE(g_object_ref(done)));
-  if (channel.fd < 0) {
-    for (const iovec& piece : pieces) channel.waiting.append(static_cast<const char*>(piece.iov_base), piece.iov_len);
-    return;
-  }
-  if (!write_all(channel.fd, std::move(pieces))) fail_everything(channel);
 }
 
 bool is_local_page(WebKitFrame* frame) {
@@ -234,9 +338,11 @@ bool is_local_page(WebKitFrame* frame) {
 }
 
 void on_window_object_cleared(WebKitScriptWorld* world, WebKitWebPage* page, WebKitFrame* frame, gpointer) {
+  // Subframes (asset:// previews, https pages) and any other document get no channel at all.
+  if (!is_local_page(frame)) return;
   ask_for_channel(page);
   JSCContext* context = webkit_frame_get_js_context_for_script_world(frame, world);
-  auto* caller = new FrameCaller{is_local_page(frame)};
+  auto* caller = new FrameCaller{true};
   JSCValue* function = jsc_value_new_function_variadic(
       context, "__pelbrookChannel", G_CALLBACK(call), caller,
       [](gpointer data) { delete static_cast<FrameCaller*>(data); }, G_TYPE_NONE);

@@ -67,13 +67,18 @@ std::unique_ptr<PluginHost> make_plugin_host(const AppDefinition& definition, Ma
                                            app->emit));
 
   if (instance) {
-    instance->listen([app, scheme, gtk_window = window.window](std::vector<std::string> received) {
+    instance->listen([app, scheme, gtk_window = window.window](Handoff handoff) {
       std::vector<std::string> links;
-      for (std::string& link : received) {
+      for (std::string& link : handoff.links) {
         if (is_link_of_scheme(link, scheme)) links.push_back(std::move(link));
       }
       if (!links.empty()) app->emit(kNewUrlEvent, links);
-      run_on_ui([gtk_window] { gtk_window_present(gtk_window); });
+      run_on_ui([gtk_window, token = std::move(handoff.activation_token)] {
+        // The later start's token lets the window come to the front where
+        // the desktop would otherwise only mark it as wanting attention.
+        if (!token.empty()) gtk_window_set_startup_id(gtk_window, token.c_str());
+        gtk_window_present(gtk_window);
+      });
     });
   }
 

@@ -25,11 +25,13 @@ export interface CloudStatusLineProps {
   >;
   dryRun: boolean;
   localBusy: boolean;
+  /** The cloud lane setting. */
+  lanes: number;
 }
 
-export function CloudStatusLine({ cloud, dryRun, localBusy }: CloudStatusLineProps) {
+export function CloudStatusLine({ cloud, dryRun, localBusy, lanes }: CloudStatusLineProps) {
   const needAuth = cloud.waiting.filter((w) => w.needsAuth).length;
-  const text = cloudStatusText({ ...cloud, dryRun, needAuth });
+  const text = cloudStatusText({ ...cloud, dryRun, needAuth, lanes });
   const showButton = !cloud.connected || needAuth > 0;
   return (
     <div>

@@ -10,7 +10,8 @@ export interface CloudAssetFile {
 
 export interface CloudAssetState {
   stepHistory: ManifestSteps | null;
-  revision: string;
+  /** The merged revision as the server gave it (any JSON value); "" before a first full sync. */
+  revision: unknown;
   files: Record<string, CloudAssetFile>;
   statePath: string;
   stage: unknown;
@@ -46,7 +47,7 @@ export async function readCloudAssetState(
   return {
     stepHistory:
       stored.stepHistory && typeof stored.stepHistory === "object" ? stored.stepHistory : null,
-    revision: typeof stored.revision === "string" ? stored.revision : "",
+    revision: stored.revision === undefined ? "" : stored.revision,
     files,
     statePath: typeof stored.statePath === "string" ? stored.statePath : "",
     stage: stored.stage ?? null,

@@ -79,6 +79,14 @@ describe("returning stopped cloud jobs", () => {
           result_code: "FAILED",
           reason: "  Submitted-Unconfirmed: no page",
         }),
+        // Stopped without a result, its own reason saying it may have submitted.
+        job(
+          "unconf-job",
+          "https://x.example/unconf-job",
+          "cancelled",
+          null,
+          "submitted-unconfirmed: lost",
+        ),
         job("busy", "https://x.example/busy", "running"),
         job("also-running", "https://x.example/elsewhere", "needs_review"),
       ]),

@@ -32,9 +32,15 @@ function countsAsSubmitted(job: CloudJob, batchDryRun: boolean): boolean {
   );
 }
 
+/** The run may have submitted: the result's reason, else the job's own, says so. */
 function isUnconfirmed(job: CloudJob): boolean {
-  if (!job.result || job.result.submission_outcome) return false;
-  const reason = typeof job.result.reason === "string" ? job.result.reason : (job.reason ?? "");
+  if (job.result?.submission_outcome) return false;
+  const reason =
+    typeof job.result?.reason === "string"
+      ? job.result.reason
+      : typeof job.reason === "string"
+        ? job.reason
+        : "";
   return /^\s*submitted-unconfirmed:/i.test(reason);
 }
 

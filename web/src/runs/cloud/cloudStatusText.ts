@@ -8,6 +8,8 @@ export interface StatusLineFacts {
   error: string;
   capacity: CloudCapacityFigures | null;
   maxLanes: number;
+  /** The candidate's cloud lane setting: a transfer never asks for more. */
+  lanes: number;
   dryRun: boolean;
   delegatedDryRuns: boolean;
   delegatedExecution: boolean;
@@ -21,8 +23,9 @@ export function cloudStatusText(f: StatusLineFacts): string {
   if (f.connected) {
     let text = "Cloud connected · ";
     text += f.capacity
-      ? // A server's free lanes beyond the candidate's own limit are not this candidate's to use.
-        `${Math.min(f.capacity.available_lanes, f.maxLanes)} of ${f.maxLanes} lanes free`
+      ? // Free lanes beyond the server's limit for a candidate, or beyond the lanes the setting
+        // asks for, are not this candidate's to use.
+        `${Math.min(f.capacity.available_lanes, f.maxLanes, Math.max(1, f.lanes))} of ${f.maxLanes} lanes free`
       : `up to ${f.maxLanes} lanes`;
     if (f.capacity && f.capacity.available_queue_slots === 0)
       text += " · the server queue is full, retry later";

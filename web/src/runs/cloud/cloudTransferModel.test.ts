@@ -62,6 +62,9 @@ it("sends neither returned cloud jobs, nor overridden limits, nor iCIMS postings
     },
     { ...base, url: "https://x.example/b", employerLimitOverride: true as const },
     { ...base, url: "https://careers-acme.icims.com/jobs/1234/analyst/job" },
+    // A company site on an iCIMS host, and iCIMS's EU domain, stay here too.
+    { ...base, url: "https://careers.icims.com/careers-home" },
+    { ...base, url: "https://uk-acme.icims.eu/jobs/77/job" },
   ];
   expect(sendableEntries(entries).map((e) => e.url)).toEqual([
     "https://boards.greenhouse.io/acme/jobs/1",
@@ -75,6 +78,7 @@ describe("the cloud status line", () => {
     error: "",
     capacity: { available_lanes: 3, available_queue_slots: 0 },
     maxLanes: 6,
+    lanes: 5,
     dryRun: false,
     delegatedDryRuns: true,
     delegatedExecution: false,
@@ -89,6 +93,10 @@ describe("the cloud status line", () => {
     [
       { capacity: { available_lanes: 12, available_queue_slots: 4 }, maxLanes: 4 },
       "Cloud connected · 4 of 4 lanes free · reconnect when sign-in expires",
+    ],
+    [
+      { capacity: { available_lanes: 4, available_queue_slots: 4 }, maxLanes: 4, lanes: 3 },
+      "Cloud connected · 3 of 4 lanes free · reconnect when sign-in expires",
     ],
     [
       { capacity: null, dryRun: true },

@@ -1,6 +1,6 @@
 // Pure rules of the transfer hook: which server, which queue entries may go, and the views of
 // the server's batches as lanes and waiting jobs.
-import { autoAtsKind } from "../../board/atsClassifier";
+import { isIcimsHost } from "../../board/atsClassifier";
 import { cloudJobLane } from "../cloudJobLane";
 import type { LaneState } from "../laneTypes";
 import type { QueueEntry } from "../queueRecords";
@@ -22,10 +22,7 @@ export function chooseEndpoint(
 
 export function sendableEntries(queue: readonly QueueEntry[]): QueueEntry[] {
   return queue.filter(
-    (entry) =>
-      !entry.cloudFallback &&
-      !entry.employerLimitOverride &&
-      autoAtsKind(entry.url, [], { icims: true }) !== "icims",
+    (entry) => !entry.cloudFallback && !entry.employerLimitOverride && !isIcimsHost(entry.url),
   );
 }
 

@@ -58,3 +58,19 @@ export function registerDeviceScope(
   writeChains.set(operator, write);
   return write;
 }
+
+/**
+ * Registers the scope unless the list already holds it with this server: a refresh that finds
+ * the candidate's batches runs every few seconds and need not rewrite the list each time.
+ */
+export async function ensureDeviceScope(
+  operator: string,
+  candidate: string,
+  endpoint: string,
+  store: SettingsStore = settingsStore,
+): Promise<void> {
+  const origin = cloudOrigin(endpoint);
+  const list = await readDeviceScopes(operator, store);
+  if (list.some((s) => s.candidate === candidate && s.endpoint === origin)) return;
+  await registerDeviceScope(operator, candidate, origin, store);
+}

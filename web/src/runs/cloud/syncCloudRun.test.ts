@@ -184,6 +184,39 @@ describe("a sync pass", () => {
     ]);
   });
 
+  it("keeps a copy verified earlier when its re-download fails", async () => {
+    cloud.pages.set("", page([resume.entry]));
+    const first = await sync();
+    const kept = first.files[resume.entry.path];
+    expect(kept?.hash).toBe(resume.entry.sha256);
+
+    const newer = fileEntry(resume.entry.path, "%PDF-1.4 resume, second take");
+    cloud.pages.set("", page([newer.entry], { revision: "r2" }));
+    cloud.serve = () => new Response("{}", { status: 409 });
+    await expect(sync()).rejects.toThrow(`${ARTIFACT_CHANGED}: ${resume.entry.path}`);
+    const after = await readCloudAssetState(key, settingsStore);
+    expect(after?.files[resume.entry.path]).toEqual(kept);
+    expect(after?.revision).toBe("r2");
+  });
+
+  it("keeps a revision that is not text as it is, so a changed one still counts as a change", async () => {
+    const told = vi.fn();
+    const stop = onCloudRunSynced(told);
+    cloud.pages.set("", page([result.entry], { revision: { seq: 1 } }));
+    expect((await sync()).revision).toEqual({ seq: 1 });
+    cloud.pages.set("", page([result.entry], { revision: { seq: 2 } }));
+    await sync();
+    expect(told).toHaveBeenCalledTimes(2);
+    expect((await readCloudAssetState(key, settingsStore))?.revision).toEqual({ seq: 2 });
+    const lastState = host.callsOf("save_cloud_artifact").at(-1) as { bytes: number[] };
+    expect(JSON.parse(new TextDecoder().decode(new Uint8Array(lastState.bytes))).revision).toEqual({
+      seq: 2,
+    });
+    await sync();
+    expect(told).toHaveBeenCalledTimes(2);
+    stop();
+  });
+
   it("reports a 409 on its own as the changed-artifact text", async () => {
     cloud.pages.set("", page([result.entry]));
     cloud.serve = () => new Response("{}", { status: 409 });

@@ -116,6 +116,10 @@ async function readPages(request: SyncRequest): Promise<CloudManifest[]> {
   return pages;
 }
 
+/** Revisions are opaque JSON values: two are the same when they encode the same. */
+const sameRevision = (a: unknown, b: unknown) =>
+  a !== undefined && JSON.stringify(a) === JSON.stringify(b);
+
 const messageOf = (failure: unknown) =>
   failure instanceof Error ? failure.message : String(failure);
 // Without the server nothing more can be fetched: the pass ends.
@@ -125,7 +129,7 @@ async function syncPass(request: SyncRequest, store: SettingsStore): Promise<Clo
   const pages = await readPages(request);
   const first = pages[0]!;
   const artifacts = mergeArtifacts(pages);
-  const revision = String(await mergedRevision(pages));
+  const revision = await mergedRevision(pages);
   const key = { operator: request.operator, candidate: request.candidate, run: request.run };
   const stored = await readCloudAssetState(key, store);
   const files = { ...(stored?.files ?? {}) };
@@ -137,7 +141,7 @@ async function syncPass(request: SyncRequest, store: SettingsStore): Promise<Clo
     relativePath,
     sha256,
   });
-  const record = (revisionNow: string, statePath: string): CloudAssetState => ({
+  const record = (revisionNow: unknown, statePath: string): CloudAssetState => ({
     stepHistory,
     revision: revisionNow,
     files: { ...files },
@@ -177,8 +181,8 @@ async function syncPass(request: SyncRequest, store: SettingsStore): Promise<Clo
     } catch (failure) {
       const message = messageOf(failure);
       if (endsPass(message)) throw failure;
-      // A refused or corrupted file is reported and never stored; the others still sync.
-      delete files[artifact.path];
+      // A refused or corrupted file is reported and never stored; the others still sync, and a
+      // copy verified by an earlier pass stays stored and recorded.
       failures.push({ path: artifact.path, message });
     }
   }
@@ -191,7 +195,7 @@ async function syncPass(request: SyncRequest, store: SettingsStore): Promise<Clo
   );
   const final = record(revision, statePath);
   await writeCloudAssetState(key, final, store);
-  if (downloaded || stored?.revision !== revision) tellSynced(key);
+  if (downloaded || !sameRevision(stored?.revision, revision)) tellSynced(key);
   if (failures.length) throw new CloudFileFailures(failures);
   return final;
 }

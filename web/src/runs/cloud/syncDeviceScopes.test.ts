@@ -2,7 +2,12 @@ import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { installFakeHost, type FakeHost } from "../../shell/hostFake";
 import { createSettingsStore, type SettingsStore } from "../../shell/settingsStore";
 import type { BackendClient } from "../../shell/backendClient";
-import { registerDeviceScope, readDeviceScopes, onDeviceScopesChanged } from "./deviceScopes";
+import {
+  ensureDeviceScope,
+  registerDeviceScope,
+  readDeviceScopes,
+  onDeviceScopesChanged,
+} from "./deviceScopes";
 import {
   ACCOUNT_CHANGED,
   deviceSyncInterval,
@@ -111,6 +116,21 @@ describe("device scopes", () => {
     await expect(
       registerDeviceScope(IDS.operator, "x", "http://cloud.example.com", store),
     ).rejects.toThrow();
+    stop();
+  });
+
+  it("registers a scope a refresh found only when the list does not hold it with that server", async () => {
+    const told = vi.fn();
+    const stop = onDeviceScopesChanged(told);
+    await ensureDeviceScope(IDS.operator, IDS.candidate, `${ORIGIN}/`, store);
+    expect(told).not.toHaveBeenCalled();
+    await ensureDeviceScope(IDS.operator, "found-by-refresh", "https://cloud.example.com/", store);
+    await ensureDeviceScope(IDS.operator, IDS.candidate, "https://other.example.com", store);
+    expect(await readDeviceScopes(IDS.operator, store)).toEqual([
+      { candidate: "found-by-refresh", endpoint: "https://cloud.example.com" },
+      { candidate: IDS.candidate, endpoint: "https://other.example.com" },
+    ]);
+    expect(told).toHaveBeenCalledTimes(2);
     stop();
   });
 });

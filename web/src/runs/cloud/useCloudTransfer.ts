@@ -21,7 +21,7 @@ import { cloudRequest } from "./cloudRequest";
 import { chooseEndpoint, cloudViews, sendableEntries, withBatchFirst } from "./cloudTransferModel";
 import { readTransferState, saveTransferState, type PendingTransfer } from "./cloudTransferState";
 import type { CloudBatch, CloudChunk, CloudEvent, CloudHealth, CloudTransfer } from "./cloudTypes";
-import { registerDeviceScope } from "./deviceScopes";
+import { ensureDeviceScope, registerDeviceScope } from "./deviceScopes";
 import { returnCloudJobs } from "./returnCloudJobs";
 import { chunkWithToken, splitTransfer } from "./splitTransfer";
 
@@ -224,7 +224,10 @@ export function useCloudTransfer({
         await returnCloudJobs(op, cand, origin, list);
         await save({ endpoint: origin, batches: list, pending: stillPending });
         if (stale()) return;
+        // Batches found here, the first chunk's among them when its reply was lost, sync in
+        // the background like those a send recorded.
         if (reconnect) await registerDeviceScope(op, cand, origin);
+        else if (list.length > 0) await ensureDeviceScope(op, cand, origin);
         setPending(stillPending);
         setMaxLanes(laneFigure(health?.max_lanes));
         setMaxTransfer(transferLimit(health?.max_transfer_jobs));
@@ -254,6 +257,14 @@ export function useCloudTransfer({
   );
 
   const active = batches.some(isActiveBatch);
+
+  // A page that comes back to a candidate it already follows asks the server at once, so the
+  // line never stays on "Connecting" until the next poll.
+  const followsSaved = useRef(false);
+  followsSaved.current = observing;
+  useEffect(() => {
+    if (loaded && followsSaved.current) void refresh(false);
+  }, [loaded, refresh]);
 
   // Polling: every 5 s with a pending transfer or active work (not while hidden unless pending), else 20 s.
   useEffect(() => {
@@ -364,6 +375,7 @@ export function useCloudTransfer({
     try {
       const creds = await cloudCredentials(op, cand, true);
       let known = live.current.batches;
+      let recorded = false;
       for (const chunk of await splitTransfer(p.manifest)) {
         const reply = await cloudRequest<{ batch?: CloudBatch }>(
           p.endpoint,
@@ -373,9 +385,12 @@ export function useCloudTransfer({
             candidate_user_id: chunk.candidate_user_id,
           },
         );
-        if (reply?.batch && reply.batch.jobs?.length)
+        if (reply?.batch && reply.batch.jobs?.length) {
           known = withBatchFirst(await recordBatch(chunk, reply.batch), known);
+          recorded = true;
+        }
       }
+      if (recorded) await registerDeviceScope(op, cand, p.endpoint);
       await returnCloudJobs(op, cand, p.endpoint, known);
       await save({ endpoint: p.endpoint, batches: known, pending: null });
       if (generation.current !== mine) return;

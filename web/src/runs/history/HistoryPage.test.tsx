@@ -2,6 +2,7 @@ import { act, fireEvent, render, screen, within } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { installFakeHost, type FakeHost } from "../../shell/hostFake";
 import { ToastProvider } from "../../shell/kit";
+import { AccountContext, type AccountContextValue } from "../../partner/AccountContext";
 import type { RunSummary } from "../bridgeTypes";
 import { runSummary } from "../testing/runSummary";
 
@@ -21,7 +22,11 @@ vi.mock("../../shell/backendClient", () => {
         getSession: async () => ({ data: { session: { user: { id: OPERATOR } } }, error: null }),
       },
       from: () => query,
-      rpc: async () => ({ data: null, error: null }),
+      // The account-wide figures of the backend: far more than this device's list holds.
+      rpc: async (name: string) =>
+        name === "candidate_home_stats"
+          ? { data: { total_runs: 22, submitted: 10, week_runs: 5 }, error: null }
+          : { data: null, error: null },
       channel: () => channel,
       removeChannel: () => undefined,
     },
@@ -41,12 +46,25 @@ const run = (i: number, result: unknown): RunSummary =>
     job: { title: `Role ${i}`, company: "Acme", location: null },
   });
 
+const directAccount = {
+  loaded: true,
+  accountKnown: true,
+  membership: null,
+  tovrenConnected: false,
+  bookSize: null,
+  direct: true,
+  candidateId: OPERATOR,
+  sessionUserId: OPERATOR,
+} as AccountContextValue;
+
 async function show(runs: RunSummary[]) {
   host = installFakeHost({ runs });
   render(
-    <ToastProvider>
-      <HistoryPage />
-    </ToastProvider>,
+    <AccountContext.Provider value={directAccount}>
+      <ToastProvider>
+        <HistoryPage />
+      </ToastProvider>
+    </AccountContext.Provider>,
   );
   await screen.findByText(/Only runs linked to this candidate are shown/);
   await act(async () => {
@@ -66,6 +84,20 @@ describe("HistoryPage", () => {
     expect(host.callsOf("list_runs")).toEqual([
       { operatorUserId: OPERATOR, candidateUserId: OPERATOR, localRunIds: [] },
     ]);
+  });
+
+  it("counts in its headline the same rows the list shows", async () => {
+    await show([
+      run(1, { result_code: "APPLIED" }),
+      run(2, { result_code: "APPLIED" }),
+      run(3, { result_code: "FAILED", reason: "form incomplete" }),
+      run(4, { result_code: "DRY_RUN_OK" }),
+    ]);
+    expect(await screen.findByText("3 applications.")).toBeTruthy();
+    expect(screen.getByText(/2 made it through · 1 practice run/)).toBeTruthy();
+    // The list's four rows: three applications and the practice run.
+    expect(screen.getByText("All 4")).toBeTruthy();
+    expect(screen.getByText("Failed 1")).toBeTruthy();
   });
 
   it("shows 120 runs 50 at a time", async () => {
@@ -108,5 +140,20 @@ describe("HistoryPage", () => {
       { path: "/data/runs/run-1/screenshots" },
       { path: "/data/runs/run-1" },
     ]);
+  });
+
+  it("without a program to show folders, says so and shows the run folder's path to copy", async () => {
+    await show([run(1, { result_code: "APPLIED" })]);
+    host.handle("open_path", () => {
+      throw "program not found";
+    });
+    const row = document.querySelector(".history-row") as HTMLElement;
+    fireEvent.click(within(row).getByRole("button", { name: "Open screenshots" }));
+    expect(await screen.findByText("No program to show folders")).toBeTruthy();
+    expect((screen.getByLabelText("Folder") as HTMLInputElement).value).toBe("/data/runs/run-1");
+    fireEvent.click(screen.getByRole("button", { name: "Close" }));
+    fireEvent.click(within(row).getByRole("button", { name: "Open run folder" }));
+    expect(await screen.findByText("No program to show folders")).toBeTruthy();
+    expect(screen.queryByText("Couldn't open")).toBeNull();
   });
 });

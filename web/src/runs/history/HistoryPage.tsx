@@ -16,10 +16,11 @@ import {
   showMoreLabel,
   useToast,
 } from "../../shell/kit";
-import { useAccountContext } from "../../partner/AccountContext";
 import { useCostVisibility } from "../../partner/costVisibility";
 import { timeAgo } from "../../board/timeAgo";
-import { appLogDir, openPath } from "../nativeBridge";
+import { appLogDir, failureText, openPath } from "../nativeBridge";
+import { FolderPathDialog } from "../FolderPathDialog";
+import { isMissingFolderProgram } from "../missingFolderProgram";
 import type { RunSummary } from "../bridgeTypes";
 import { onCloudRunSynced } from "../cloud/syncCloudRun";
 import { RunDocuments } from "../detail/RunDocuments";
@@ -32,12 +33,7 @@ import {
 } from "./historyList";
 import { HistoryHero } from "./HistoryHero";
 import { HistoryRow } from "./HistoryRow";
-import {
-  readHomeStats,
-  setEmployerResponse,
-  type EmployerResponse,
-  type HomeStats,
-} from "./runFacts";
+import { setEmployerResponse, type EmployerResponse } from "./runFacts";
 import { lookUpRemoteDocument, type RemoteDocument } from "./remoteDocuments";
 import { useRunFacts } from "./useRunFacts";
 import { useRunHistory } from "./useRunHistory";
@@ -53,8 +49,6 @@ export function HistoryPage() {
   const history = useRunHistory();
   const { runs, loading, scope } = history;
   const costsVisible = useCostVisibility();
-  const account = useAccountContext();
-  const direct = account?.direct ?? false;
   const toast = useToast();
   const [filter, setFilter] = useState<BucketFilter>("all");
   const [search, setSearch] = useState("");
@@ -64,8 +58,6 @@ export function HistoryPage() {
   const lookups = useRef(new Map<string, number>());
   const [pending, setPending] = useState<Map<string, EmployerResponse>>(() => new Map());
   const [error, setError] = useState<string | null>(null);
-  const [homeStats, setHomeStats] = useState<HomeStats | null>(null);
-  const [manualRefreshes, setManualRefreshes] = useState(0);
 
   useEffect(() => setPage(1), [filter, search, history.loads]);
   useEffect(() => setError(history.error), [history.error]);
@@ -78,18 +70,6 @@ export function HistoryPage() {
   const totals = useMemo(() => historyTotals(runs), [runs]);
   const factsState = useRunFacts(scope, shown);
   const { facts } = factsState;
-
-  useEffect(() => {
-    if (!direct) {
-      setHomeStats(null);
-      return;
-    }
-    let live = true;
-    void readHomeStats(backendClient).then((stats) => live && setHomeStats(stats));
-    return () => {
-      live = false;
-    };
-  }, [direct, manualRefreshes]);
 
   // A finished cloud sync of one of this candidate's runs brings its new files into the list.
   const runsRef = useRef(runs);
@@ -109,7 +89,6 @@ export function HistoryPage() {
             return next;
           });
         }
-        setManualRefreshes((n) => n + 1);
         reload();
       }),
     [scope, reload, forget],
@@ -178,20 +157,29 @@ export function HistoryPage() {
     }
   };
 
+  // Without a program to show folders, the folder's path is shown so it can be copied.
+  const [folder, setFolder] = useState<{ path: string; note?: string } | null>(null);
   const openScreenshots = async (run: RunSummary) => {
+    const note = "Screenshots, when the run took any, are in its screenshots folder.";
     try {
       await openPath(`${run.run_dir}/screenshots`);
-    } catch {
+    } catch (first) {
+      if (isMissingFolderProgram(failureText(first))) return setFolder({ path: run.run_dir, note });
       try {
         await openPath(run.run_dir);
         toast.info("No screenshots", "Opened the run folder instead.");
       } catch (failure) {
-        toast.error("Couldn't open", failure instanceof Error ? failure.message : String(failure));
+        if (isMissingFolderProgram(failureText(failure))) setFolder({ path: run.run_dir, note });
+        else toast.error("Couldn't open", failureText(failure));
       }
     }
   };
   const open = (path: string | null) => {
-    if (path) void openPath(path).catch((failure) => toast.error("Couldn't open", String(failure)));
+    if (!path) return;
+    void openPath(path).catch((failure) => {
+      if (isMissingFolderProgram(failureText(failure))) setFolder({ path });
+      else toast.error("Couldn't open", failureText(failure));
+    });
   };
   const openLogs = useCallback(async () => {
     try {
@@ -200,15 +188,13 @@ export function HistoryPage() {
       setError(failure instanceof Error ? failure.message : String(failure));
     }
   }, []);
-  const refresh = () => {
-    setManualRefreshes((n) => n + 1);
-    reload();
-  };
+  const refresh = () => reload();
 
+  // Every figure counts the rows the list below is made of, so the two never disagree.
   const figures = {
-    total: homeStats?.total ?? totals.applications,
-    madeIt: homeStats?.submitted ?? totals.success,
-    week: homeStats?.week ?? totals.week,
+    total: totals.applications,
+    madeIt: totals.success,
+    week: totals.week,
     practice: totals.practice,
     cost: totals.cost,
   };
@@ -360,6 +346,11 @@ export function HistoryPage() {
           {showMoreLabel(shownPage.remaining)}
         </Button>
       )}
+      <FolderPathDialog
+        path={folder?.path ?? null}
+        note={folder?.note}
+        onClose={() => setFolder(null)}
+      />
     </div>
   );
 }

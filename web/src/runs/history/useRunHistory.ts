@@ -1,5 +1,6 @@
 // Loads the run list of the active candidate: the run ids the backend links to the candidate,
-// then list_runs. Only the newest load may change what is shown.
+// and list_runs with them (side by side when the candidate's ids are known from the last load).
+// Only the newest load may change what is shown.
 import { useCallback, useEffect, useRef, useState } from "react";
 import { backendClient } from "../../shell/backendClient";
 import { formatBackendError } from "../../shell/formatBackendError";
@@ -7,11 +8,16 @@ import { HOST_UNAVAILABLE, hostErrorText } from "../../shell/host";
 import { currentScope, type CandidateScope } from "../../partner/candidateScope";
 import { appDataDir, listRuns } from "../nativeBridge";
 import type { RunSummary } from "../bridgeTypes";
+import { listLinkedRuns } from "./linkedListing";
 import { linkedRunIds } from "./runFacts";
 
 export const SIGN_IN_FOR_HISTORY = "Sign in to view candidate history.";
 export const UNLINKED_NOTE =
   "Local history could not be linked to this candidate. Reconnect and refresh to retry. Cloud files remain available.";
+
+// The ids the backend linked at the last load, for one operator and candidate only, so that no
+// other account or candidate ever lists with them. Kept in memory alone.
+let lastLinked: { key: string; ids: string[] } | null = null;
 
 export interface RunHistory {
   runs: RunSummary[];
@@ -47,9 +53,9 @@ export function useRunHistory(): RunHistory {
     // Marks of the load's phases, for the history benchmark and the web view's inspector.
     performance.mark("history:load");
     try {
-      setDataDir(await appDataDir());
       scopeOnce.current ??= currentScope().catch(() => null);
-      const [readScope, user] = await Promise.all([
+      const [folder, readScope, user] = await Promise.all([
+        appDataDir(),
         scopeOnce.current,
         backendClient.auth.getSession().then(
           ({ data }) => data.session?.user.id ?? null,
@@ -57,6 +63,7 @@ export function useRunHistory(): RunHistory {
         ),
       ]);
       if (current()) {
+        setDataDir(folder);
         setScope(readScope);
         setOperator(user);
       }
@@ -67,21 +74,20 @@ export function useRunHistory(): RunHistory {
         }
         return;
       }
-      let ids: string[] = [];
-      let unlinked: string | null = null;
+      const key = `${user}\u0000${readScope.userId}`;
       performance.mark("history:scope");
-      try {
-        ids = await linkedRunIds(backendClient, readScope);
-      } catch {
-        unlinked = UNLINKED_NOTE;
-      }
-      performance.mark("history:linked");
-      const listed = await listRuns({
-        operatorUserId: user,
-        candidateUserId: readScope.userId,
-        localRunIds: ids,
-      });
+      const { runs: listed, linked } = await listLinkedRuns(
+        {
+          linkIds: () => linkedRunIds(backendClient, readScope),
+          list: (localRunIds) =>
+            listRuns({ operatorUserId: user, candidateUserId: readScope.userId, localRunIds }),
+          onLinked: () => performance.mark("history:linked"),
+        },
+        lastLinked?.key === key ? lastLinked.ids : null,
+      );
       performance.mark("history:listed");
+      if (linked) lastLinked = { key, ids: linked };
+      const unlinked = linked ? null : UNLINKED_NOTE;
       if (!current()) return;
       setRuns(Array.isArray(listed) ? listed : []);
       setNote(unlinked);

@@ -3,7 +3,6 @@
 // changes or the operator switches.
 
 import { useCallback, useEffect } from "react";
-import { clearAppliedCache } from "../../board/appliedSet";
 import type { Session } from "@supabase/supabase-js";
 import { useLocation } from "wouter";
 import { shellMode } from "../../partner/accountMode";
@@ -19,8 +18,9 @@ import { useBook } from "../../partner/useBook";
 import { useBookLive } from "../../partner/useBookLive";
 import { useReconciledCandidate } from "../../partner/useReconciledCandidate";
 import { useLegacyQueueNotice } from "../../runs/useLegacyQueueNotice";
-import { useInterruptedLaneRecovery } from "../../runs/useLaneRunner";
-import { backendClient } from "../backendClient";
+import { useBridgeDownClearing, useInterruptedLaneRecovery } from "../../runs/useLaneRunner";
+import { useUnreadStop } from "../../runs/stopMemory";
+import { forgetAccountState, signOut as endSession } from "../session/accountEnd";
 import { siteAddress } from "../buildSettings";
 import { noDragRegion } from "../dragRegion";
 import { cx } from "../kit";
@@ -49,13 +49,9 @@ import { useWorkerHealth } from "./useWorkerHealth";
 import { WorkerStatusView } from "./WorkerStatusView";
 
 export const PORTAL_CANDIDATES_PATH = "/portal/candidates";
+const UNREAD_STOP_MARK = "Work stopped while this page was closed; open it to see why.";
 
-const signOut = () => {
-  backendClient.auth
-    .signOut({ scope: "local" })
-    .then(({ error }) => error && console.warn("[session] sign-out failed", error))
-    .catch((error) => console.warn("[session] sign-out failed", error));
-};
+const signOut = () => void endSession();
 
 export function AppShell({ session }: { session: Session }) {
   const userId = session.user.id;
@@ -84,13 +80,16 @@ export function AppShell({ session }: { session: Session }) {
   const direct = accountKnown && !operator && connector.checked && account.userId === userId;
   const homeFlags = useHomeFlags(direct);
   const worker = useWorkerHealth();
+  useBridgeDownClearing(worker);
   const walkthrough = useWalkthrough(
     userId,
     direct && frame === "direct" && homeFlags.desktop && effective !== null,
   );
 
-  // Applied-elsewhere sets belong to the user who read them.
-  useEffect(() => clearAppliedCache, [userId]);
+  // The runner's batch, applied-elsewhere sets, unread stops and sync marks belong to the user
+  // who made them.
+  useEffect(() => () => forgetAccountState(), [userId]);
+  const unreadStop = useUnreadStop();
   useRememberSignIn();
   useLegacyQueueNotice(candidate.reconciled);
   useInterruptedLaneRecovery(candidate.reconciled);
@@ -213,6 +212,7 @@ export function AppShell({ session }: { session: Session }) {
         current={current}
         onSelect={(tab) => navigate(tab.path)}
         scrollKey={`${location}|${account.mode}`}
+        marks={unreadStop ? { "/queue": UNREAD_STOP_MARK } : undefined}
       />
       <main className="shell-main">
         {context ? (

@@ -14,9 +14,11 @@ export interface TabStripProps {
   onSelect(tab: NavTab): void;
   /** Changes of this value re-check that the active tab is visible. */
   scrollKey: string;
+  /** Paths of tabs that hold something unread, each with the words that say what. */
+  marks?: Readonly<Record<string, string>>;
 }
 
-export function TabStrip({ tabs, current, onSelect, scrollKey }: TabStripProps) {
+export function TabStrip({ tabs, current, onSelect, scrollKey, marks = {} }: TabStripProps) {
   const strip = useRef<HTMLDivElement>(null);
   const activeTab = useRef<HTMLButtonElement>(null);
 
@@ -40,6 +42,7 @@ export function TabStrip({ tabs, current, onSelect, scrollKey }: TabStripProps) 
       <div className="shell-nav-inner">
         {tabs.map((tab) => {
           const active = tab === current;
+          const mark = marks[tab.path];
           return (
             <button
               key={tab.path}
@@ -47,9 +50,12 @@ export function TabStrip({ tabs, current, onSelect, scrollKey }: TabStripProps) 
               type="button"
               aria-current={active ? "page" : undefined}
               className={cx("tab-nav", active && "is-active")}
+              title={mark}
+              data-marked={mark ? "" : undefined}
               onClick={() => onSelect(tab)}
             >
               {tab.label}
+              {mark && <span className="tab-mark" aria-hidden="true" />}
               {active && (
                 <motion.span
                   className="tab-underline"

@@ -55,12 +55,35 @@ it("cleans a hand-edited record, hides cost fields and writes hidden values back
   expect(saved).not.toHaveProperty("openai_api_key");
 });
 
-it("clamps lane entries and refuses a plain-http cloud server until it is emptied", async () => {
+it("stores only numbers in range, lets a field be empty while typed, and refuses a plain-http cloud server until it is emptied", async () => {
   await renderPage({});
-  fireEvent.change(field("Parallel lanes"), { target: { value: "" } });
-  expect(field("Parallel lanes").value).toBe("1");
-  fireEvent.change(field("Parallel lanes"), { target: { value: "40" } });
-  expect(field("Parallel lanes").value).toBe("10");
+  const lanes = field("Parallel lanes");
+  fireEvent.focus(lanes);
+  fireEvent.change(lanes, { target: { value: "" } });
+  expect(lanes.value).toBe("");
+  fireEvent.change(lanes, { target: { value: "4" } });
+  expect(lanes.value).toBe("4");
+  fireEvent.change(lanes, { target: { value: "40" } });
+  expect(screen.getByText("Enter a number from 1 to 10.")).toBeTruthy();
+  fireEvent.blur(lanes);
+  expect(lanes.value).toBe("4");
+  expect(screen.getByText("Enter a number from 1 to 10. Kept 4.")).toBeTruthy();
+
+  const coverage = field("Minimum keyword coverage (%)");
+  fireEvent.focus(coverage);
+  fireEvent.change(coverage, { target: { value: "150" } });
+  fireEvent.blur(coverage);
+  expect(coverage.value).toBe("90");
+  fireEvent.focus(coverage);
+  fireEvent.change(coverage, { target: { value: "" } });
+  fireEvent.blur(coverage);
+  expect(coverage.value).toBe("90");
+
+  const cloudLanes = field("Cloud lanes");
+  fireEvent.focus(cloudLanes);
+  fireEvent.change(cloudLanes, { target: { value: "" } });
+  fireEvent.blur(cloudLanes);
+  expect(cloudLanes.value).toBe("1");
 
   fireEvent.change(field("Cloud server"), { target: { value: "http://cloud.example.com" } });
   expect(screen.getByText("Cloud connections require HTTPS.")).toBeTruthy();
@@ -74,7 +97,9 @@ it("clamps lane entries and refuses a plain-http cloud server until it is emptie
   expect(field("Cloud server").value).toBe("https://cloud.example.com");
   expect(host!.savedSettings().config).toMatchObject({
     cloud_endpoint: "https://cloud.example.com",
-    lanes: 10,
+    lanes: 4,
+    min_coverage: 90,
+    cloud_lanes: 1,
   });
 });
 

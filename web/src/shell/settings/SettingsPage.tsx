@@ -19,23 +19,22 @@ import { useLaneLimit } from "../../runs/laneLimit";
 import { applyAppearance, readAppearance, type Appearance } from "../appearance";
 import { Button, Input, Section, Segmented, Switch, useToast } from "../kit";
 import { openExternal } from "../openExternal";
-import { PREFERENCE_DEFAULTS, withoutLegacyKey } from "../preferences";
+import { lanesOf, withoutLegacyKey } from "../preferences";
 import { runtimeConfig } from "../runtimeConfig";
 import { settingsKeys } from "../settingsKeys";
 import { settingsStore, type SettingsStore } from "../settingsStore";
 import { UpdatesSection } from "../updates/UpdatesSection";
 import { ClaudePlanBlock } from "./ClaudePlanBlock";
 import {
-  cloudLanesEntry,
   cloudObserverAddress,
   cloudServerError,
   editedPreferences,
-  lanesEntry,
   lanesHint,
   normalisedCloudServer,
-  numberEntry,
+  numberRules,
   type EditedPreferences,
 } from "./editedPreferences";
+import { NumberField } from "./NumberField";
 import { WorkerCard } from "./WorkerCard";
 
 const THEMES = [
@@ -101,6 +100,7 @@ export function SettingsPage({ store = settingsStore }: { store?: SettingsStore 
   const edit = (changes: Partial<EditedPreferences>) =>
     setRecord((r) => (r ? { ...r, ...changes } : r));
   const serverError = cloudServerError(server);
+  const rules = numberRules(laneLimit);
 
   const save = async (next: EditedPreferences, success: string) => {
     setSaving(true);
@@ -178,18 +178,13 @@ export function SettingsPage({ store = settingsStore }: { store?: SettingsStore 
         description="How each tailored resume is written. Every control maps to a real flag on the generation pipeline."
       >
         <div className="stack stack-5">
-          <Input
+          <NumberField
             id="min_coverage"
-            type="number"
-            min={0}
-            max={100}
             label="Minimum keyword coverage (%)"
             hint="The tailor optimizes toward this and reruns itself when short. If a posting's hard requirements (years, license) keep it below target, the run continues with its best honest resume and flags the gap. Default 90."
+            rule={rules.min_coverage}
             value={record.min_coverage}
-            onChange={(e) => {
-              const value = numberEntry(e.target.value);
-              if (value !== null) edit({ min_coverage: value });
-            }}
+            onValue={(value) => edit({ min_coverage: value })}
           />
           <Switch
             label="Match the job's location"
@@ -262,30 +257,23 @@ export function SettingsPage({ store = settingsStore }: { store?: SettingsStore 
             onChange={(on) => edit({ ats_adapters_enabled: on })}
           />
           {costsShown && (
-            <Input
+            <NumberField
               id="max_cost_usd"
-              type="number"
-              min={0.1}
-              max={10}
               step={0.1}
               label="Max cost per run (USD)"
               hint="Agent halts if LLM spend exceeds this. Default: $2."
+              rule={rules.max_cost_usd}
               value={record.max_cost_usd}
-              onChange={(e) => {
-                const value = numberEntry(e.target.value);
-                if (value !== null) edit({ max_cost_usd: value });
-              }}
+              onValue={(value) => edit({ max_cost_usd: value })}
             />
           )}
-          <Input
+          <NumberField
             id="lanes"
-            type="number"
-            min={1}
-            max={laneLimit}
             label="Parallel lanes"
             hint={lanesHint(laneLimit, record.headless)}
-            value={lanesEntry(String(record.lanes ?? PREFERENCE_DEFAULTS.lanes), laneLimit)}
-            onChange={(e) => edit({ lanes: lanesEntry(e.target.value, laneLimit) })}
+            rule={rules.lanes}
+            value={lanesOf(record, laneLimit)}
+            onValue={(value) => edit({ lanes: value })}
           />
           <Switch
             label="Run in the background"
@@ -334,15 +322,13 @@ export function SettingsPage({ store = settingsStore }: { store?: SettingsStore 
         }
       >
         <div className="stack stack-5">
-          <Input
+          <NumberField
             id="cloud_lanes"
-            type="number"
-            min={1}
-            max={10}
             label="Cloud lanes"
             hint="How many of a candidate's applications run at once on the server. Lanes are shared between accounts, so fewer may run while the server is busy. Dry-run mode above applies to the cloud too."
+            rule={rules.cloud_lanes}
             value={record.cloud_lanes}
-            onChange={(e) => edit({ cloud_lanes: cloudLanesEntry(e.target.value) })}
+            onValue={(value) => edit({ cloud_lanes: value })}
           />
           <p className="text-muted">
             Applications the cloud cannot finish come back to the Applying queue, marked for review

@@ -2,11 +2,12 @@ import { describe, expect, it } from "vitest";
 import { PREFERENCE_DEFAULTS } from "../preferences";
 import { claudePlanCopy } from "./claudePlanCopy";
 import {
-  cloudLanesEntry,
   cloudObserverAddress,
   cloudServerError,
   editedPreferences,
-  lanesEntry,
+  numberRules,
+  readNumberEntry,
+  settledNumber,
   normalisedCloudServer,
 } from "./editedPreferences";
 import { diagnosticsLines } from "./WorkerCard";
@@ -48,24 +49,36 @@ describe("editedPreferences", () => {
   });
 });
 
-describe("field entries", () => {
+describe("number fields", () => {
+  const rules = numberRules(10);
   it.each([
-    ["", 10, 1],
-    ["0", 10, 1],
-    ["40", 10, 10],
-    ["2.7", 10, 2],
-    ["6", 4, 4],
-  ])("lanes %j under a limit of %i is %i", (text, limit, lanes) => {
-    expect(lanesEntry(text, limit)).toBe(lanes);
+    // field, typed text, what typing it does, where the field settles from a stored value of 5
+    ["lanes", "", { kind: "empty" }, 1],
+    ["lanes", "4", { kind: "value", value: 4 }, 4],
+    ["lanes", "2.7", { kind: "value", value: 2 }, 2],
+    ["lanes", "14", { kind: "refused", message: "Enter a number from 1 to 10." }, 5],
+    ["lanes", "0", { kind: "refused", message: "Enter a number from 1 to 10." }, 5],
+    ["cloud_lanes", "", { kind: "empty" }, 1],
+    ["cloud_lanes", "2.5", { kind: "value", value: 2.5 }, 2.5],
+    ["cloud_lanes", "11", { kind: "refused", message: "Enter a number from 1 to 10." }, 5],
+    ["min_coverage", "", { kind: "empty" }, 5],
+    ["min_coverage", "0", { kind: "value", value: 0 }, 0],
+    ["min_coverage", "150", { kind: "refused", message: "Enter a number from 0 to 100." }, 5],
+    ["max_cost_usd", "", { kind: "empty" }, 5],
+    ["max_cost_usd", "0", { kind: "refused", message: "Enter a number from 0.1 to 10." }, 5],
+    ["max_cost_usd", "-5", { kind: "refused", message: "Enter a number from 0.1 to 10." }, 5],
+    ["max_cost_usd", "0.5", { kind: "value", value: 0.5 }, 0.5],
+    ["max_cost_usd", "1e", { kind: "refused", message: "Enter a number." }, 5],
+  ] as const)("%s %j", (field, text, entry, settled) => {
+    expect(readNumberEntry(text, rules[field])).toEqual(entry);
+    expect(settledNumber(text, rules[field], 5)).toBe(settled);
   });
 
-  it.each([
-    ["", 1],
-    ["0", 1],
-    ["11", 10],
-    ["2.5", 2.5],
-  ])("cloud lanes %j is %d", (text, lanes) => {
-    expect(cloudLanesEntry(text)).toBe(lanes);
+  it("takes the user's lane limit as the upper bound", () => {
+    expect(readNumberEntry("6", numberRules(4).lanes)).toEqual({
+      kind: "refused",
+      message: "Enter a number from 1 to 4.",
+    });
   });
 });
 

@@ -6,6 +6,8 @@ import { cloudOrigin } from "../../runs/cloud/cloudOrigin";
 import { clampLaneCount } from "../../runs/clampLaneCount";
 import {
   CLOUD_LANE_LIMIT,
+  COST_LIMIT_RANGE,
+  COVERAGE_RANGE,
   PREFERENCE_DEFAULTS,
   asPreferences,
   withoutLegacyKey,
@@ -33,21 +35,46 @@ export function editedPreferences(stored: unknown): EditedPreferences {
   return cleaned as EditedPreferences;
 }
 
-/** A number field's text as a number; blank is 0, anything unreadable is null (no change). */
-export function numberEntry(text: string): number | null {
-  const value = Number(text.trim() === "" ? 0 : text);
-  return Number.isFinite(value) ? value : null;
+/**
+ * The range of a number field, and what an emptied field becomes when it loses the focus: a
+ * number of its own, or null to keep the last valid value.
+ */
+export interface NumberRule {
+  min: number;
+  max: number;
+  whenEmpty: number | null;
+  /** Applied to a value within the range before it is stored. */
+  fit?: (value: number) => number;
 }
 
-/** "Parallel lanes": the lane clamp, so an empty or zero entry becomes 1. */
-export function lanesEntry(text: string, laneLimit: number): number {
-  return clampLaneCount(numberEntry(text) ?? 1, laneLimit);
+export const numberRules = (laneLimit: number) =>
+  ({
+    min_coverage: { ...COVERAGE_RANGE, whenEmpty: null },
+    max_cost_usd: { min: COST_LIMIT_RANGE.min, max: COST_LIMIT_RANGE.max, whenEmpty: null },
+    lanes: { min: 1, max: laneLimit, whenEmpty: 1, fit: (v) => clampLaneCount(v, laneLimit) },
+    cloud_lanes: { min: 1, max: CLOUD_LANE_LIMIT, whenEmpty: 1 },
+  }) satisfies Record<string, NumberRule>;
+
+export type NumberEntry =
+  { kind: "value"; value: number } | { kind: "empty" } | { kind: "refused"; message: string };
+
+/** What a number field's text means while it is typed: a value to store, nothing yet, or a refusal. */
+export function readNumberEntry(text: string, rule: NumberRule): NumberEntry {
+  if (text.trim() === "") return { kind: "empty" };
+  const value = Number(text);
+  if (!Number.isFinite(value)) return { kind: "refused", message: "Enter a number." };
+  if (value < rule.min || value > rule.max) {
+    return { kind: "refused", message: `Enter a number from ${rule.min} to ${rule.max}.` };
+  }
+  return { kind: "value", value: rule.fit ? rule.fit(value) : value };
 }
 
-/** "Cloud lanes": empty or zero counts as 1, then 1 to 10, not rounded. */
-export function cloudLanesEntry(text: string): number {
-  const value = numberEntry(text) || 1;
-  return Math.min(CLOUD_LANE_LIMIT, Math.max(1, value));
+/** The value a field settles on when it loses the focus. */
+export function settledNumber(text: string, rule: NumberRule, lastValid: number): number {
+  const entry = readNumberEntry(text, rule);
+  if (entry.kind === "value") return entry.value;
+  if (entry.kind === "empty") return rule.whenEmpty ?? lastValid;
+  return lastValid;
 }
 
 export const CLOUD_SERVER_FALLBACK_ERROR = "Enter the cloud server's HTTPS origin.";

@@ -9,6 +9,7 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -70,6 +71,23 @@ std::string receive_all(int fd, std::size_t limit) {
   return bytes;
 }
 
+constexpr std::size_t kMaxTokenBytes = 4096;
+
+// A token is passed on as it came, so it must be plain printable text.
+bool usable_token(std::string_view token) {
+  return !token.empty() && token.size() <= kMaxTokenBytes &&
+         std::all_of(token.begin(), token.end(), [](char c) { return c > 0x20 && c < 0x7f; });
+}
+
+// The token the desktop started this process with, if any.
+std::string activation_token_from_environment() {
+  for (const char* name : {"XDG_ACTIVATION_TOKEN", "DESKTOP_STARTUP_ID"}) {
+    const char* value = std::getenv(name);
+    if (value && usable_token(value)) return value;
+  }
+  return {};
+}
+
 // Sends the links and waits for the running program to confirm them.
 std::expected<void, std::string> hand_off(const std::filesystem::path& socket_path,
                                           const std::vector<std::string>& links) {
@@ -80,7 +98,10 @@ std::expected<void, std::string> hand_off(const std::filesystem::path& socket_pa
   for (const std::string& link : links) {
     if (is_valid_utf8(link)) sendable.push_back(link);
   }
-  const std::string message = Json(sendable).dump();
+  const std::string token = activation_token_from_environment();
+  // Without a token the message stays the plain list every version takes.
+  const std::string message =
+      token.empty() ? Json(sendable).dump() : Json{{"links", sendable}, {"activation_token", token}}.dump();
   if (sendable.size() != links.size() && sendable.empty()) {
     return std::unexpected("the link is not valid UTF-8 text and was not handed over");
   }
@@ -103,16 +124,28 @@ std::expected<void, std::string> hand_off(const std::filesystem::path& socket_pa
   return std::unexpected(os_error_text(last_error));
 }
 
-// The links of a whole message: a JSON list of texts, nothing else.
-std::optional<std::vector<std::string>> parse_links(std::string_view message) {
+// A whole message: a JSON list of texts, or an object with that list under
+// "links" and a usable token under "activation_token"; nothing else.
+std::optional<Handoff> parse_handoff(std::string_view message) {
   Json parsed = Json::parse(message, nullptr, false);
-  if (!parsed.is_array()) return std::nullopt;
-  std::vector<std::string> links;
-  for (const Json& item : parsed) {
-    if (!item.is_string()) return std::nullopt;
-    links.push_back(item.get<std::string>());
+  Handoff handoff;
+  const Json* list = &parsed;
+  if (parsed.is_object()) {
+    auto links = parsed.find("links");
+    auto token = parsed.find("activation_token");
+    if (links == parsed.end() || token == parsed.end() || !token->is_string() ||
+        !usable_token(token->get_ref<const std::string&>())) {
+      return std::nullopt;
+    }
+    handoff.activation_token = token->get<std::string>();
+    list = &*links;
   }
-  return links;
+  if (!list->is_array()) return std::nullopt;
+  for (const Json& item : *list) {
+    if (!item.is_string()) return std::nullopt;
+    handoff.links.push_back(item.get<std::string>());
+  }
+  return handoff;
 }
 
 }  // namespace
@@ -233,9 +266,9 @@ void SingleInstance::serve() {
         continue;
       }
       // Taken only when whole and well formed; only then is it confirmed.
-      auto links = complete ? parse_links(peer.message) : std::nullopt;
-      if (!links) continue;
-      handler_(std::move(*links));
+      auto handoff = complete ? parse_handoff(peer.message) : std::nullopt;
+      if (!handoff) continue;
+      handler_(std::move(*handoff));
       send_all(peer.fd.get(), "ok");
     }
     peers = std::move(still);

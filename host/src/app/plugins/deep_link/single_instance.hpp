@@ -3,6 +3,10 @@
 // the folder and listens on a local socket beside it; a later start finds the
 // lock taken, sends its links (a JSON list of texts) over the socket and
 // ends. No session bus is needed, so this works on a bare X server too.
+// A later start that the desktop launched with an activation token (Wayland's
+// XDG_ACTIVATION_TOKEN, X11's DESKTOP_STARTUP_ID) hands that over as well
+// ({"links": […], "activation_token": "…"}): only with it may the running
+// window come to the front, and the desktop's launch feedback end.
 #include <atomic>
 #include <expected>
 #include <filesystem>
@@ -16,7 +20,11 @@
 
 namespace pelbrook {
 
-using LinksHandler = std::function<void(std::vector<std::string> links)>;
+struct Handoff {
+  std::vector<std::string> links;
+  std::string activation_token;  // empty when the later start had none
+};
+using LinksHandler = std::function<void(Handoff handoff)>;
 struct InstanceClaim;
 
 class SingleInstance {

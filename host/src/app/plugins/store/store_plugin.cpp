@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <mutex>
+#include <optional>
+#include <string_view>
 #include <vector>
 
 #include "app/plugins/command/resource_table.hpp"
@@ -23,6 +25,15 @@ struct Store {
   std::mutex file_mutex;
 };
 
+int nesting_depth(const Json& value);
+
+// What `set` refuses and the reader would refuse in the file: a value that,
+// inside the file's own object, nests deeper than the limit.
+std::optional<std::string> too_deep(const std::string& key, const Json& value, std::string_view what) {
+  if (nesting_depth(value) < kMaxJsonDepth) return std::nullopt;
+  return concat(what, " of `", key, "` nests deeper than ", kMaxJsonDepth - 1, " levels and cannot be stored");
+}
+
 class StorePlugin {
  public:
   StorePlugin(DataFolder data_dir, EventSink emit) : data_dir_(std::move(data_dir)), emit_(std::move(emit)) {}
@@ -35,6 +46,10 @@ class StorePlugin {
     auto store = std::make_shared<Store>();
     store->file = *file;
     store->defaults = defaults_of(args);
+    // Defaults reach the file with the next save, so they obey the rule of `set`.
+    for (const auto& [key, value] : store->defaults.items()) {
+      if (auto refused = too_deep(key, value, "the default")) return fail(*refused);
+    }
     auto filled = fill_from_disk(*store);
     if (!filled) return fail(filled.error());
     return stores_.add(std::move(store));
@@ -184,10 +199,7 @@ PluginCommands store_plugin_commands(DataFolder data_dir, EventSink emit) {
     if (!value) return CommandResult(fail(value.error()));
     // The file holds the value inside its own object: what the reader would
     // refuse is refused here, before it can make the whole file unreadable.
-    if (nesting_depth(*value) >= kMaxJsonDepth) {
-      return CommandResult(fail(
-          concat("the value of `", *key, "` nests deeper than ", kMaxJsonDepth - 1, " levels and cannot be stored")));
-    }
+    if (auto refused = too_deep(*key, *value, "the value")) return CommandResult(fail(*refused));
     return plugin->with_data(args, [&](Store& store) -> CommandResult {
       store.data[*key] = std::move(*value);
       return nullptr;

@@ -4,6 +4,8 @@
 #include <errno.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <memory>
 #include <mutex>
@@ -90,7 +92,7 @@ std::expected<HttpResponse, std::string> get(const std::string& url, const HttpL
   CURL* handle = curl.get();
   curl_easy_setopt(handle, CURLOPT_URL, url.c_str());
   curl_easy_setopt(handle, CURLOPT_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(handle, CURLOPT_REDIR_PROTOCOLS_STR, url.starts_with("https:") ? "https" : "http,https");
+  curl_easy_setopt(handle, CURLOPT_REDIR_PROTOCOLS_STR, redirect_protocols(url));
   curl_easy_setopt(handle, CURLOPT_FOLLOWLOCATION, 1L);
   curl_easy_setopt(handle, CURLOPT_MAXREDIRS, 5L);
   curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
@@ -119,6 +121,15 @@ std::expected<HttpResponse, std::string> get(const std::string& url, const HttpL
 }
 
 }  // namespace
+
+const char* redirect_protocols(std::string_view url) {
+  // Schemes have no case: "HTTPS://" is https as much as "https://" is.
+  constexpr std::string_view secure = "https:";
+  const bool https = url.size() >= secure.size() &&
+                     std::equal(secure.begin(), secure.end(), url.begin(),
+                                [](char a, char b) { return a == std::tolower(static_cast<unsigned char>(b)); });
+  return https ? "https" : "http,https";
+}
 
 std::expected<HttpResponse, std::string> http_get(const std::string& url, const HttpLimits& limits,
                                                   const DownloadProgress* progress) {

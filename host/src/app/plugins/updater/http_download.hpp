@@ -6,6 +6,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace pelbrook {
 
@@ -27,6 +28,10 @@ struct HttpResponse {
   long status = 0;
   std::string body;
 };
+
+// The schemes a redirect from `url` may lead to, as libcurl takes them:
+// only https from an https address, whatever the case of its scheme.
+const char* redirect_protocols(std::string_view url);
 
 // Redirects are followed, but never from https to plain http. Progress is
 // reported only for a successful (2xx) answer; any other status ends the

@@ -59,10 +59,18 @@ bool ready() {
 }  // namespace
 
 std::expected<MinisignKey, std::string> parse_minisign_key(std::string_view text) {
-  auto file = file_text(text);
-  if (!file) return std::unexpected("the update key is not a minisign public key");
-  const auto lines = lines_of(*file);
-  auto bytes = lines.size() >= 2 ? base64_decode(lines[1]) : std::nullopt;
+  std::optional<std::vector<std::uint8_t>> bytes;
+  if (auto file = file_text(text)) {
+    const auto lines = lines_of(*file);
+    if (lines.size() >= 2) bytes = base64_decode(lines[1]);
+  } else {
+    // The bare key line, as `minisign -P` takes it.
+    const auto first = text.find_first_not_of(" \t\r\n");
+    const auto last = text.find_last_not_of(" \t\r\n");
+    const std::string_view line = first == std::string_view::npos ? "" : text.substr(first, last - first + 1);
+    bytes = line.find_first_of("\r\n") == std::string_view::npos ? base64_decode(line) : std::nullopt;
+    if (!bytes || bytes->size() != kKeyBytes) return std::unexpected("the update key is not a minisign public key");
+  }
   if (!bytes || bytes->size() != kKeyBytes || (*bytes)[0] != 'E' || (*bytes)[1] != 'd') {
     return std::unexpected("the update key is not a minisign Ed25519 public key");
   }

@@ -6,7 +6,8 @@
 // the file itself is signed, "ED": its BLAKE2b-512 hash is) + key id + 64-byte
 // signature; "trusted comment: …"; base64 of a 64-byte signature over the
 // first signature followed by the trusted comment. Either file may also be
-// given as base64 of its whole text, as the update settings and manifests do.
+// given as base64 of its whole text, as the update settings and manifests do,
+// and a public key also as its bare key line, as `minisign -P` takes it.
 #include <array>
 #include <cstdint>
 #include <expected>

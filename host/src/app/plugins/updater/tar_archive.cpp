@@ -2,8 +2,12 @@
 
 #include <algorithm>
 #include <charconv>
+#include <climits>
 #include <cstdint>
 #include <optional>
+#include <tuple>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "util/concat.hpp"
 
@@ -42,7 +46,25 @@ struct Extended {
   std::optional<std::string> path, link;
   std::uint64_t size = 0;
   bool has_size = false;
+  std::optional<std::pair<std::int64_t, long>> mtime;
 };
+
+// A pax time: decimal seconds since the epoch, maybe with a fraction.
+std::optional<std::pair<std::int64_t, long>> pax_time(std::string_view value) {
+  const std::size_t dot = std::min(value.find('.'), value.size());
+  std::int64_t seconds = 0;
+  auto [end, error] = std::from_chars(value.data(), value.data() + dot, seconds);
+  if (error != std::errc() || end != value.data() + dot || dot == 0) return std::nullopt;
+  long nanoseconds = 0;
+  std::string_view fraction = dot < value.size() ? value.substr(dot + 1) : std::string_view();
+  for (std::size_t i = 0; i < 9; ++i) {
+    const char digit = i < fraction.size() ? fraction[i] : '0';
+    if (digit < '0' || digit > '9') return std::nullopt;
+    nanoseconds = nanoseconds * 10 + (digit - '0');
+  }
+  if (seconds < 0 && nanoseconds > 0) return std::nullopt;  // before 1970 with a fraction: not worth the sign rules
+  return std::pair{seconds, nanoseconds};
+}
 
 constexpr std::string_view kNotTar = "the package is not a valid tar archive";
 
@@ -65,6 +87,7 @@ bool read_pax(std::string_view records, Extended& extended) {
     const std::string_view key = record.substr(0, equals), value = record.substr(equals + 1);
     if (key == "path") extended.path = std::string(value);
     if (key == "linkpath") extended.link = std::string(value);
+    if (key == "mtime") extended.mtime = pax_time(value);
     if (key == "size") {
       auto [at, error] = std::from_chars(value.data(), value.data() + value.size(), extended.size);
       if (error != std::errc() || at != value.data() + value.size()) return false;
@@ -91,6 +114,25 @@ bool has_control(std::string_view text) {
 
 bool all_zero(std::string_view block) {
   return std::all_of(block.begin(), block.end(), [](char c) { return c == '\0'; });
+}
+
+// Only a POSIX header has a name prefix at 345; GNU's own format ("ustar  \0")
+// keeps the access and change times there.
+bool has_name_prefix(std::string_view header) {
+  return header.substr(257, 6) == std::string_view("ustar\0", 6) && header.substr(263, 2) == "00";
+}
+
+// Each path once, where its last entry stood.
+void keep_last_of_each_path(std::vector<TarEntry>& entries) {
+  std::unordered_set<std::string_view> seen;
+  std::vector<bool> keep(entries.size());
+  for (std::size_t i = entries.size(); i-- > 0;) keep[i] = seen.insert(entries[i].path).second;
+  std::vector<TarEntry> kept;
+  kept.reserve(seen.size());
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    if (keep[i]) kept.push_back(std::move(entries[i]));
+  }
+  entries = std::move(kept);
 }
 
 }  // namespace
@@ -130,11 +172,16 @@ bool link_stays_inside(std::string_view path, std::string_view target) {
 
 std::expected<std::vector<TarEntry>, std::string> read_tar(std::string_view archive) {
   std::vector<TarEntry> entries;
+  // Where the latest entry of each path is, for hard links to find.
+  std::unordered_map<std::string, std::size_t> latest;
   Extended extended;
   std::size_t offset = 0;
   while (offset + kBlock <= archive.size()) {
     const std::string_view header = archive.substr(offset, kBlock);
-    if (all_zero(header)) return entries;  // the end-of-archive marker
+    if (all_zero(header)) {  // the end-of-archive marker
+      keep_last_of_each_path(entries);
+      return entries;
+    }
     if (!checksum_ok(header)) return std::unexpected(std::string(kNotTar));
     auto size = octal(field(header, 124, 12));
     if (!size) return std::unexpected(std::string(kNotTar));
@@ -155,11 +202,12 @@ std::expected<std::vector<TarEntry>, std::string> read_tar(std::string_view arch
     }
 
     std::string name(field(header, 0, 100));
-    if (field(header, 257, 5) == "ustar" && !field(header, 345, 155).empty()) {
+    if (has_name_prefix(header) && !field(header, 345, 155).empty()) {
       name = concat(field(header, 345, 155), "/", name);
     }
     if (extended.path) name = *extended.path;
     const std::string link = extended.link ? *extended.link : std::string(field(header, 157, 100));
+    const auto pax_mtime = extended.mtime;
     extended = Extended{};
     if (has_control(link)) return std::unexpected("the package holds a link target with control characters");
 
@@ -173,11 +221,29 @@ std::expected<std::vector<TarEntry>, std::string> read_tar(std::string_view arch
     TarEntry entry;
     entry.path = std::move(*path);
     entry.mode = static_cast<unsigned>(octal(field(header, 100, 8)).value_or(0644) & 0777);
+    if (pax_mtime) {
+      entry.has_mtime = true;
+      std::tie(entry.mtime_seconds, entry.mtime_nanoseconds) = *pax_mtime;
+    } else if (auto seconds = octal(field(header, 136, 12)); seconds && *seconds <= INT64_MAX) {
+      entry.has_mtime = true;
+      entry.mtime_seconds = static_cast<std::int64_t>(*seconds);
+    }
     if (type == '0' || type == '\0' || type == '7') {
       entry.kind = TarEntry::Kind::file;
       entry.data = data;
-    } else if (type == '5') {
+    } else if (type == '5' || type == 'D') {  // 'D': GNU's folder with the list of its names
       entry.kind = TarEntry::Kind::folder;
+    } else if (type == '1') {
+      // A second name of a file: unpacked as a copy of what that name held.
+      auto named = safe_entry_path(link);
+      auto found = named ? latest.find(*named) : latest.end();
+      if (found == latest.end() || entries[found->second].kind != TarEntry::Kind::file) {
+        return std::unexpected(concat("the package's hard link ", entry.path, " names no file before it"));
+      }
+      const TarEntry& original = entries[found->second];
+      entry.kind = TarEntry::Kind::file;
+      entry.data = original.data;
+      entry.mode = original.mode;
     } else if (type == '2') {
       if (!link_stays_inside(entry.path, link)) {
         return std::unexpected(concat("the package's link ", entry.path, " points outside its folder"));
@@ -187,6 +253,7 @@ std::expected<std::vector<TarEntry>, std::string> read_tar(std::string_view arch
     } else {
       return std::unexpected(concat("the package entry ", entry.path, " is neither a folder, a file nor a link"));
     }
+    latest[entry.path] = entries.size();
     entries.push_back(std::move(entry));
   }
   return std::unexpected("the package ends without the end-of-archive marker");

@@ -2,7 +2,11 @@
 // Reading a tar archive (ustar, with the pax and GNU long-name extensions)
 // into a list of entries, each checked to stay inside the folder it will be
 // unpacked into: relative names only, no "..", links only to places inside
-// the tree, and nothing but folders, files and such links.
+// the tree, and nothing but folders, files and such links. Read as tar -x
+// reads it: a hard link is a copy of the file it names earlier in the
+// archive, and of entries with the same name the last one wins (`tar -r`
+// appends), so each path comes once, where its last entry stood.
+#include <cstdint>
 #include <expected>
 #include <string>
 #include <string_view>
@@ -15,8 +19,12 @@ struct TarEntry {
   Kind kind = Kind::file;
   std::string path;         // normalised: no "." parts, no leading "./", no trailing "/"
   std::string link_target;  // symlinks only
-  unsigned mode = 0644;
-  std::string_view data;  // files only; points into the archive
+  unsigned mode = 0644;     // permission bits only
+  std::string_view data;    // files only; points into the archive
+  // Modification time, when the archive gives one that can be read.
+  bool has_mtime = false;
+  std::int64_t mtime_seconds = 0;
+  long mtime_nanoseconds = 0;
 };
 
 std::expected<std::vector<TarEntry>, std::string> read_tar(std::string_view archive);

@@ -4,7 +4,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <array>
 #include <cerrno>
+#include <cstdlib>
+#include <string_view>
 
 #include "platform/os_error.hpp"
 #include "platform/unique_fd.hpp"
@@ -41,6 +45,32 @@ std::vector<std::string> split(const std::string& path) {
   return parts;
 }
 
+// The process's file mode mask, read without changing it (umask() would
+// change it for every thread for a moment).
+mode_t current_umask() {
+  static const mode_t mask = [] {
+    UniqueFd status(::open("/proc/self/status", O_RDONLY | O_CLOEXEC));
+    char text[4096];
+    const ssize_t got = status ? ::read(status.get(), text, sizeof text - 1) : -1;
+    if (got <= 0) return mode_t{022};
+    const std::string_view lines(text, static_cast<std::size_t>(got));
+    const auto at = lines.find("\nUmask:");
+    if (at == std::string_view::npos) return mode_t{022};
+    return static_cast<mode_t>(std::strtoul(text + at + 8, nullptr, 8) & 0777);
+  }();
+  return mask;
+}
+
+// The entry's permission bits as tar -x gives them to a user: under the mask.
+mode_t mode_of(const TarEntry& entry) { return static_cast<mode_t>(entry.mode & 0777) & ~current_umask(); }
+
+// Access time as it falls, modification time from the archive.
+std::array<timespec, 2> times_of(const TarEntry& entry) {
+  return {timespec{0, UTIME_OMIT}, timespec{static_cast<time_t>(entry.mtime_seconds), entry.mtime_nanoseconds}};
+}
+
+bool set_time(int fd, const TarEntry& entry) { return !entry.has_mtime || ::futimens(fd, times_of(entry).data()) == 0; }
+
 std::expected<void, std::string> write_file(int folder, const std::string& name, const TarEntry& entry) {
   UniqueFd file(::openat(folder, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
   if (!file) return failure(entry.path, errno);
@@ -51,7 +81,9 @@ std::expected<void, std::string> write_file(int folder, const std::string& name,
     if (written <= 0) return failure(entry.path, errno);
     rest.remove_prefix(static_cast<std::size_t>(written));
   }
-  if (::fchmod(file.get(), entry.mode | 0600) != 0 || ::fsync(file.get()) != 0) return failure(entry.path, errno);
+  if (::fchmod(file.get(), mode_of(entry)) != 0 || !set_time(file.get(), entry) || ::fsync(file.get()) != 0) {
+    return failure(entry.path, errno);
+  }
   return {};
 }
 
@@ -70,9 +102,36 @@ std::expected<void, std::string> write_entry(int root, const TarEntry& entry) {
     }
     case TarEntry::Kind::file:
       return write_file(folder->get(), leaf, entry);
-    case TarEntry::Kind::symlink:
+    case TarEntry::Kind::symlink: {
       if (::symlinkat(entry.link_target.c_str(), folder->get(), leaf.c_str()) != 0) return failure(entry.path, errno);
+      if (entry.has_mtime &&
+          ::utimensat(folder->get(), leaf.c_str(), times_of(entry).data(), AT_SYMLINK_NOFOLLOW) != 0) {
+        return failure(entry.path, errno);
+      }
       return {};
+    }
+  }
+  return {};
+}
+
+// Folders get their modes and times once everything inside them is written
+// (a read-only folder could not take its files, and each file written would
+// change its time), the deepest first, so none is closed to the walk before
+// those below it are done.
+std::expected<void, std::string> finish_folders(int root, const std::vector<TarEntry>& entries) {
+  std::vector<const TarEntry*> folders;
+  for (const TarEntry& entry : entries) {
+    if (entry.kind == TarEntry::Kind::folder) folders.push_back(&entry);
+  }
+  const auto depth = [](const TarEntry* entry) { return std::count(entry->path.begin(), entry->path.end(), '/'); };
+  std::stable_sort(folders.begin(), folders.end(),
+                   [&](const TarEntry* a, const TarEntry* b) { return depth(a) > depth(b); });
+  for (const TarEntry* entry : folders) {
+    auto folder = open_folders(root, split(entry->path), entry->path);
+    if (!folder) return std::unexpected(folder.error());
+    if (::fchmod(folder->get(), mode_of(*entry)) != 0 || !set_time(folder->get(), *entry)) {
+      return failure(entry->path, errno);
+    }
   }
   return {};
 }
@@ -105,7 +164,7 @@ std::expected<void, std::string> unpack_tree(const std::vector<TarEntry>& entrie
       return std::unexpected(concat("the package's link ", entry.path, " points outside its folder"));
     }
   }
-  return {};
+  return finish_folders(root.get(), entries);
 }
 
 }  // namespace pelbrook

@@ -1,5 +1,6 @@
 #pragma once
-// Writes checked tar entries into a new, empty folder. Every folder on the
+// Writes checked tar entries into a new, empty folder, with their modes (under
+// the umask, as tar -x gives them to a user) and modification times. Every folder on the
 // way is opened without following links, so no entry can write through a
 // link, and every link is resolved afterwards and must stay inside the tree.
 #include <expected>
