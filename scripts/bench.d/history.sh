@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # "Recent work" in the real program over 10,000 local and 1,000 cloud runs of the
-# candidate: first rows and the page answering input again, beside list_runs
-# alone in the same run. Usage: scripts/bench history [rounds]
+# candidate: first rows painted and the page answering input again, beside
+# list_runs alone in the same run (interleaved; medians of every figure). Usage: scripts/bench history [rounds]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 "$root/scripts/build" release

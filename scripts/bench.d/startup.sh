@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Time from process start to the page's first paint, and the memory of all of
-# the program's processes (at first paint, and 10 s after a demo sign-in with
-# the bundled worker), beside a bare GTK window with a one-line page in the
-# same web view, measured in the same run as interleaved pairs.
+# Time from process start to the paint of the sign-in form, split into its
+# phases, and the memory of all of the program's processes (at that paint, and
+# 10 s after a demo sign-in with the bundled worker), beside a bare GTK window
+# whose web view is set up as the program's, showing a small form; measured in
+# the same run as interleaved pairs, the memory pairs both under WebKitWebDriver.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 "$root/scripts/build" release

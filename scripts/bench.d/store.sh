@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # scripts/bench store: list_runs over a large data folder beside a plain
 # list-and-stat walk and beside a loop doing the same reads, parses and
-# hashes; a 16 MiB save_cloud_artifact in parts beside sha256sum and cp; then
+# hashes (interleaved round by round); a 16 MiB save_cloud_artifact in parts
+# beside sha256sum and cp; then
 # the same save from the page of the real program to the file on disk.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)

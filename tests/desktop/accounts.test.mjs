@@ -8,6 +8,7 @@ import { mkdtempSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { startLocalServices } from '../../web/tests/browser/localServices.mjs';
+import { applyToAll, queuePasted, signIn as signInAs, tabScript } from './pageActions.mjs';
 import { DesktopSession } from './webdriver.mjs';
 import { programPath } from './paths.mjs';
 
@@ -33,22 +34,7 @@ async function until(check, timeoutMs, what) {
   }
 }
 
-const clickButton = (label) =>
-  session.execute(
-    `const b = [...document.querySelectorAll('button')].find((x) => x.textContent.trim().startsWith(arguments[0]) && !x.disabled);
-     if (b) b.click();
-     return !!b;`,
-    [label],
-  );
-
-async function signIn(email) {
-  const account = services.info.accounts.find((a) => a.email === email);
-  await session.waitFor('return location.pathname === "/signin" && !!document.querySelector("#signin-email")', 30000);
-  await session.type('#signin-email', account.email);
-  await session.type('#signin-password', account.password);
-  await session.click('.signin-card button[type="submit"]');
-  await session.waitFor('return !!document.querySelector(".shell-bar")', 30000);
-}
+const signIn = (email) => signInAs(session, services, email);
 
 async function signOut() {
   await session.click('button[aria-label="Sign out"]');
@@ -60,7 +46,7 @@ async function openQueue() {
     async () => {
       const there = await session.execute('return location.pathname === "/queue" && !!document.querySelector(".page-hero-title")');
       if (!there) {
-        await session.execute('[...document.querySelectorAll(".tab-nav")].find((t) => t.textContent === "Applying to")?.click()');
+        await session.execute(`${tabScript('Applying to')}?.click()`);
       }
       return there;
     },
@@ -100,14 +86,8 @@ test('nothing of one account shows to the next on the same computer', async () =
   await session.waitFor('return !!document.querySelector(".tour-card")', 30000);
   await session.click('.tour-card .tour-skip');
   await openQueue();
-  await until(() => clickButton('Paste URLs'), 10_000, 'the paste button');
-  await session.type('.paste-box textarea', POSTINGS.join('\uE007'));
-  await session.waitFor('return document.querySelector(".paste-box-hint")?.textContent === "2 URLs ready"');
-  assert.ok(await clickButton('Add to queue'));
-  await session.waitFor('return document.querySelectorAll(".queue-row").length === 2');
-  assert.ok(await clickButton('Apply to all 2'));
-  await session.waitFor('return !!document.querySelector("[role=dialog]")');
-  assert.ok(await clickButton('Apply to 2'));
+  await queuePasted(session, POSTINGS);
+  await applyToAll(session, 2);
   await session.waitFor('return document.querySelectorAll(".recent-row").length === 2', 120000);
   await session.waitFor('return /2 done/.test(document.querySelector(".queue-figures")?.textContent ?? "")', 30000);
 

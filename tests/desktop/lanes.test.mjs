@@ -1,14 +1,17 @@
 // Applying in lanes through the real program and the stand-in worker: a batch of three
 // postings in two lanes reaches its three outcomes, each lane sees only its own worker events,
 // and a restart in the middle of a batch leaves exactly the postings that were never sent in
-// the queue (runs already sent are recorded, never started again by themselves).
+// the queue (runs already sent are recorded, never started again by themselves). Lanes
+// cancelled while they get ready send nothing; a run that finished just before the program
+// closed stays applied; and thirty two-posting batches each run both postings.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { existsSync, mkdtempSync, readFileSync } from 'node:fs';
+import { existsSync, mkdtempSync, readFileSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { startLocalServices } from '../../web/tests/browser/localServices.mjs';
 import { DesktopSession } from './webdriver.mjs';
+import { clickButton, openQueue, runRowsAs, until } from './pageSteps.mjs';
 import { programPath } from './paths.mjs';
 
 const home = mkdtempSync(join(tmpdir(), 'pelbrook-lanes-'));
@@ -20,7 +23,10 @@ const env = {
   // Runs long enough (about 5 s) that the second lane starts while the first one still runs.
   PELBROOK_STANDIN_DELAY_MS: '250',
 };
+// Runs that pass in a blink, for the tests that run many of them.
+const FAST = { PELBROOK_STANDIN_DELAY_MS: '0' };
 const JOURNAL = 'apply_lane_journal_v1';
+const EMAIL = 'jordan.lee@pelbrook.test';
 let services;
 let session;
 let candidate;
@@ -42,18 +48,8 @@ async function engine(body, args = []) {
   return answer.value;
 }
 
-async function until(check, timeoutMs, what) {
-  const deadline = Date.now() + timeoutMs;
-  for (;;) {
-    const value = await check();
-    if (value) return value;
-    if (Date.now() > deadline) throw new Error(`timed out waiting for ${what}`);
-    await new Promise((resolve) => setTimeout(resolve, 250));
-  }
-}
-
-async function startProgram() {
-  session = await DesktopSession.start({ binary: programPath, env });
+async function startProgram(extraEnv = {}) {
+  session = await DesktopSession.start({ binary: programPath, env: { ...env, ...extraEnv } });
   await session.waitFor('return typeof window.__pelbrookDispatch === "function" && !!window.__pelbrookEngine');
   // Every worker event the host hands to the page, kept for the routing check.
   await session.execute(`
@@ -70,7 +66,7 @@ before(async () => {
   services = await startLocalServices();
   await startProgram();
   await session.waitFor('return location.pathname === "/signin" && !!document.querySelector("#signin-email")', 30000);
-  const { email, password } = services.info.accounts.find((a) => a.email === 'jordan.lee@pelbrook.test');
+  const { email, password } = services.info.accounts.find((a) => a.email === EMAIL);
   await session.type('#signin-email', email);
   await session.type('#signin-password', password);
   await session.click('.signin-card button[type="submit"]');
@@ -80,11 +76,16 @@ before(async () => {
 });
 
 after(async () => {
+  await outage('DELETE').catch(() => undefined);
   await session?.stop();
   await services?.stop();
 });
 
 const posting = (path) => `https://jobs.example.com/acme/${path}`;
+const outage = (method, body) =>
+  fetch(`${services.info.backend.url}/__test/outages`, { method, body: body && JSON.stringify(body) });
+const workerEventsOf = async (runId) =>
+  (await session.execute('return window.__workerEvents')).filter((payload) => payload.request_id === runId);
 
 test('a batch of three postings in two lanes: applied, failed, deferred and retried', async () => {
   const urls = [posting('ok/1'), posting('fail/2'), posting('busy/3')];
@@ -138,4 +139,130 @@ test('after a restart mid-batch the queue holds exactly the postings whose runs 
   await until(() => (settings()[JOURNAL] ?? []).length === 0, 30_000, 'the interrupted lanes to be settled');
   const queue = settings()[`apply_queue_v3:${candidate}`];
   assert.deepEqual(queue.entries.map((entry) => entry.url), waiting);
+});
+
+test('lanes cancelled while they get ready send nothing to the worker', async () => {
+  await openQueue(session);
+  const urls = [posting('ready/30'), posting('ready/31')];
+  await engine('await e.clear(arguments[0]); e.holdBuilds(); return e.add(arguments[0], arguments[1]);', [
+    candidate,
+    urls,
+  ]);
+  await engine('e.setLaneCount(2); e.startBatch(arguments[0], 50);', [candidate]);
+  await until(
+    () => engine('return e.state().lanes.every((lane) => lane && lane.status === "starting");'),
+    10_000,
+    'both lanes getting ready',
+  );
+  await session.waitFor('return document.querySelectorAll(".lane-card.is-live").length === 2');
+
+  // The first lane through its card, the other with "Cancel all now".
+  const cardButton = (title) =>
+    session.execute(
+      `const b = document.querySelector('.lane-card.is-live button[title="${title}"]'); b?.click(); return !!b;`,
+    );
+  assert.ok(await cardButton('Cancel this lane'));
+  await until(() => cardButton('Really cancel this lane'), 5_000, 'the confirm button');
+  await until(() => engine('return e.state().lanes[0]?.status === "cancelling";'), 5_000, 'the first lane cancelling');
+  assert.ok(await clickButton(session, 'Cancel all now'));
+  await until(
+    () => engine('return e.state().lanes.every((lane) => lane?.status === "cancelling");'),
+    5_000,
+    'both lanes cancelling',
+  );
+
+  await engine('e.releaseBuilds();');
+  const state = await until(
+    () => engine('const s = e.state(); return s.batch && !s.batch.active && s.lanes.every((l) => !l) ? s : null;'),
+    30_000,
+    'the batch to end',
+  );
+  const ended = state.recent.filter((lane) => urls.includes(lane.url));
+  assert.deepEqual(ended.map((lane) => lane.status), ['cancelled', 'cancelled']);
+  assert.deepEqual((await engine('return e.sent;')).filter((url) => urls.includes(url)), []);
+  for (const lane of ended) {
+    assert.ok(lane.runDir, 'the arguments were built');
+    assert.equal(existsSync(lane.runDir), false, `the worker made no folder for ${lane.url}`);
+    assert.deepEqual(await workerEventsOf(lane.clientRunId), []);
+  }
+});
+
+test('a program closed right after a run finished still shows it applied, and its row stays applied', async () => {
+  const url = posting('closing/40');
+  // While the backend refuses run rows, the finished run's row is still being written.
+  assert.equal((await outage('POST', { table: 'application_runs' })).status, 201);
+  await engine('e.setLaneCount(1); await e.add(arguments[0], [arguments[1]]); e.startBatch(arguments[0], 0);', [
+    candidate,
+    url,
+  ]);
+  const record = await until(
+    () => (settings()[JOURNAL] ?? []).find((r) => r.entry.url === url && r.answered),
+    60_000,
+    "the worker's answer in the journal",
+  );
+  await session.stop();
+  await outage('DELETE');
+  assert.equal(record.answered.result.result_code, 'APPLIED');
+  assert.equal(JSON.stringify(record).includes('access_token'), false, 'no session in the journal');
+  const runId = record.sent.args.client_run_id;
+
+  const rowOf = async () => (await runRowsAs(services, EMAIL, [runId]))[0];
+  await startProgram();
+  await until(() => (settings()[JOURNAL] ?? []).length === 0, 30_000, 'the interrupted run to be settled');
+  assert.equal((await until(rowOf, 30_000, 'the run row')).outcome, 'applied');
+  await session.waitFor('return !!document.querySelector(".shell-bar")', 30000);
+  await until(
+    async () => {
+      await session.execute('[...document.querySelectorAll(".tab-nav")].find((t) => t.textContent === "Recent work")?.click()');
+      // Listed as submitted, with the employer's-response choice that only an applied row has.
+      return session.execute(
+        `return [...document.querySelectorAll('.history-row')].some((row) =>
+           row.querySelector('.history-url')?.title === ${JSON.stringify(url)} &&
+           row.textContent.startsWith('Submitted') && !!row.querySelector('.response-select'))`,
+      );
+    },
+    30_000,
+    'the run applied on Recent work',
+  ).catch(async (error) => {
+    const rows = await session.execute(
+      `return [location.pathname, ...[...document.querySelectorAll('.history-row')].map((row) => [row.querySelector('.history-url')?.title, row.textContent.slice(0, 120), !!row.querySelector('.response-select')])]`,
+    );
+    throw new Error(`${error.message}; the page showed ${JSON.stringify(rows)}`);
+  });
+
+  // A crash record for the same run, as an older program could leave it, changes nothing.
+  await session.stop();
+  const stored = settings();
+  stored[JOURNAL] = [{ id: 'left-over', entry: { url, candidateUserId: candidate }, sent: record.sent }];
+  writeFileSync(join(dataDir, 'settings.json'), JSON.stringify(stored));
+  await startProgram();
+  await until(() => (settings()[JOURNAL] ?? []).length === 0, 30_000, 'the left-over record to be settled');
+  await until(async () => (settings()['application_run_sync_outbox_v1'] ?? []).length === 0, 30_000, 'the outbox to empty');
+  assert.equal((await rowOf()).outcome, 'applied');
+});
+
+test('thirty confirmed batches of two postings each run both postings', async () => {
+  await session.stop();
+  await startProgram(FAST);
+  // The candidate check takes a while, as the queue page's reads do; the pause before the
+  // second lane sweeps through the first run's length, so some second fill steps still hold
+  // their posting when the first run ends.
+  for (let i = 0; i < 30; i += 1) {
+    const urls = [posting(`pair/${i}/first`), posting(`pair/${i}/second`)];
+    const ended = await engine(
+      'e.setLaneCount(2); return e.runBatch(arguments[0], arguments[1], arguments[2], arguments[3]);',
+      [candidate, urls, i * 20, 100],
+    ).catch(async (error) => {
+      const seen = await engine(
+        'const s = e.state(); return { lanes: s.lanes.map((l) => l && [l.url, l.status]), batch: s.batch && { active: s.batch.active, done: s.batch.done.length, failed: s.batch.failed }, notices: e.notices.slice(-4) };',
+      );
+      throw new Error(`batch ${i + 1}: ${error}; ${JSON.stringify(seen)}`);
+    });
+    assert.deepEqual(ended, { done: 2, failed: [], queued: [] }, `batch ${i + 1}`);
+  }
+  const sent = await engine('return e.sent;');
+  for (let i = 0; i < 30; i += 1) {
+    for (const which of ['first', 'second'])
+      assert.equal(sent.filter((url) => url === posting(`pair/${i}/${which}`)).length, 1);
+  }
 });

@@ -11,6 +11,7 @@ import { join } from 'node:path';
 import { DEFAULT_SERVICE_KEY } from '../../testkit/backend/keys.js';
 import { startLocalServices } from '../../web/tests/browser/localServices.mjs';
 import { DesktopSession } from './webdriver.mjs';
+import { clickButton as clickPageButton, openQueue as openQueuePage, runRowsAs, until } from './pageSteps.mjs';
 import { outputDir, programPath } from './paths.mjs';
 
 const home = mkdtempSync(join(tmpdir(), 'pelbrook-queue-'));
@@ -38,32 +39,11 @@ const settings = () => {
   return existsSync(file) ? JSON.parse(readFileSync(file, 'utf8')) : {};
 };
 
-async function until(check, timeoutMs, what) {
-  const deadline = Date.now() + timeoutMs;
-  for (;;) {
-    const value = await check();
-    if (value) return value;
-    if (Date.now() > deadline) throw new Error(`timed out waiting for ${what}`);
-    await new Promise((resolve) => setTimeout(resolve, 250));
-  }
-}
-
 const backend = () => services.info.backend;
 const outage = (method, body) =>
   fetch(`${backend().url}/__test/outages`, { method, body: body && JSON.stringify(body) });
 
-async function runRows(runIds) {
-  const account = services.info.accounts.find((a) => a.email === CANDIDATE);
-  const token = await fetch(`${backend().url}/auth/v1/token?grant_type=password`, {
-    method: 'POST',
-    headers: { apikey: backend().anonKey, 'content-type': 'application/json' },
-    body: JSON.stringify({ email: account.email, password: account.password }),
-  }).then((r) => r.json());
-  const query = `select=run_id,outcome,result_code,tool_count,duration_ms&run_id=in.(${runIds.join(',')})`;
-  return fetch(`${backend().url}/rest/v1/application_runs?${query}`, {
-    headers: { apikey: backend().anonKey, authorization: `Bearer ${token.access_token}` },
-  }).then((r) => r.json());
-}
+const runRows = (runIds) => runRowsAs(services, CANDIDATE, runIds);
 
 /** The telemetry the backend received for the runs, read with the secret key. */
 async function telemetryOf(runIds) {
@@ -82,33 +62,8 @@ async function saveScreenshot(name) {
   assert.ok(deviation > 0.01, `${name} looks blank (standard deviation ${deviation})`);
 }
 
-const clickButton = (label) =>
-  session.execute(
-    `const b = [...document.querySelectorAll('button')].find((x) => x.textContent.trim().startsWith(arguments[0]) && !x.disabled);
-     if (b) b.click();
-     return !!b;`,
-    [label],
-  );
-
-// Right after a start the frame can still be settling its first route, which may take the
-// page back to the board after an early tab click: click again until the queue page stands.
-async function openQueue() {
-  await session.waitFor('return !!document.querySelector(".shell-bar")', 30000);
-  await until(
-    async () => {
-      const there = await session.execute('return location.pathname === "/queue" && !!document.querySelector(".page-hero-title")');
-      if (!there) {
-        await session.execute('[...document.querySelectorAll(".tab-nav")].find((t) => t.textContent === "Applying to")?.click()');
-      }
-      return there;
-    },
-    60_000,
-    'the queue page',
-  ).catch(async (error) => {
-    const seen = await session.execute('return [location.pathname, document.querySelector("main, .app-shell")?.textContent?.slice(0, 300)]');
-    throw new Error(`${error.message}; the page showed ${JSON.stringify(seen)}`);
-  });
-}
+const clickButton = (label) => clickPageButton(session, label);
+const openQueue = () => openQueuePage(session);
 
 before(async () => {
   services = await startLocalServices();

@@ -11,6 +11,8 @@ import { useSessionHistory } from "./shell/session/useSessionHistory";
 import { applyPlatform } from "./shell/start/platform";
 import { UpdaterProvider } from "./shell/updates/UpdaterProvider";
 
+// Start-up marks, read by the start-up benchmark's probe and the web view's inspector.
+performance.mark("app:module");
 applyAppearance(readAppearance());
 applyPlatform();
 installDragRegions();

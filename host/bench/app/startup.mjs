@@ -65,7 +65,7 @@ function homeEnv() {
 function once(binary, measureAfterMs = 500) {
   return new Promise((resolve, reject) => {
     const child = spawn(binary, [], {
-      env: { ...process.env, PELBROOK_STARTUP_PROBE: '1', ...homeEnv() },
+      env: { ...process.env, PELBROOK_STARTUP_PROBE: 'phases', ...homeEnv() },
       stdio: ['ignore', 'ignore', 'pipe'],
     });
     let buffer = '';
@@ -81,13 +81,27 @@ function once(binary, measureAfterMs = 500) {
         const pids = [child.pid, ...children(child.pid)];
         const memory = treeMiB(pids);
         await gone(child, [child.pid, ...children(child.pid)]);
-        resolve({ paint: Number(match[1]), memoryMiB: memory, processes: pids.length });
+        resolve({ paint: Number(match[1]), memoryMiB: memory, processes: pids.length, phases: phasesOf(buffer) });
       }, measureAfterMs);
     });
   });
 }
 
 const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
+
+// Where the time before the form went, in ms: process start to the page's navigation, to the
+// document's response, to the start of the page's module (its script fetched, compiled and its
+// imports run; the bare page has none), to the first session read, to the form's paint.
+function phasesOf(output) {
+  const start = /process-start (\d+)/.exec(output);
+  const phases = /first-paint-phases (.*)/.exec(output);
+  if (!start || !phases) return null;
+  const p = JSON.parse(phases[1]);
+  const mark = (name, otherwise) => p.marks.find(([n]) => n === name)?.[1] ?? otherwise;
+  const module = mark('app:module', p.response);
+  const session = mark('app:session-read', module);
+  return { navigation: p.navigation - start[1], response: p.response - p.navigation, module: module - p.response, session: session - module, form: p.form - session };
+}
 
 const base = [];
 const app = [];
@@ -106,6 +120,10 @@ console.log(`start-up over ${runs} interleaved pairs (medians)`);
 console.log(`                      form painted    memory (PSS, all processes)`);
 console.log(`bare page, same view  ${b.paint.toFixed(0).padStart(6)} ms   ${b.memory.toFixed(1).padStart(8)} MiB (${b.processes} processes)`);
 console.log(`Pelbrook              ${a.paint.toFixed(0).padStart(6)} ms   ${a.memory.toFixed(1).padStart(8)} MiB (${a.processes} processes)`);
+const phase = (samples, name) => median(samples.map((s) => s.phases?.[name] ?? NaN)).toFixed(0).padStart(6);
+for (const [name, label] of [['navigation', 'start to navigation'], ['response', 'navigation to document'], ['module', 'document to module run'], ['session', 'module to session read'], ['form', 'session read to form paint']]) {
+  console.log(`  ${label.padEnd(26)} bare ${phase(base, name)} ms   Pelbrook ${phase(app, name)} ms`);
+}
 console.log(`ratio                 ${(a.paint / b.paint).toFixed(2).padStart(6)} x    ${(a.memory / b.memory).toFixed(2).padStart(8)} x   (goal for the paint: 1.1 x or less)`);
 
 // Memory 10 s after sign-in beside the bare page 10 s after its form: both started by

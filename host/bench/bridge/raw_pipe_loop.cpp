@@ -1,5 +1,6 @@
 #include "raw_pipe_loop.hpp"
 
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -32,7 +33,8 @@ std::size_t id_in(std::string_view line) {
 
 RawWorker::RawWorker(const std::string& script) {
   int input[2], output[2];
-  if (::pipe(input) != 0 || ::pipe(output) != 0) throw std::runtime_error("pipe");
+  // Close-on-exec: a worker the host starts later must not hold these pipes open.
+  if (::pipe2(input, O_CLOEXEC) != 0 || ::pipe2(output, O_CLOEXEC) != 0) throw std::runtime_error("pipe");
   posix_spawn_file_actions_t actions;
   ::posix_spawn_file_actions_init(&actions);
   ::posix_spawn_file_actions_adddup2(&actions, input[0], 0);

@@ -18,14 +18,14 @@ struct CallDone {
   std::size_t count = 0, bytes = 0;
 };
 
-}  // namespace
-
 // Event names are the host's own words, which need no escapes.
 bool is_plain_name(std::string_view name) {
   return std::all_of(name.begin(), name.end(), [](char c) {
     return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-' || c == ':' || c == '|';
   });
 }
+
+}  // namespace
 
 std::string page_event_item(std::string_view event, const WireJson& payload) {
   std::string item;

@@ -254,24 +254,27 @@ std::optional<std::uint64_t> reply_id_of_head(std::string_view head) {
   Scanner scan(head);
   scan.space();
   if (!scan.take('{')) return std::nullopt;
+  // Members after the `id` are read as far as the head goes, for a `kind`
+  // that comes later; the cut ends the search with the id found.
+  std::optional<std::uint64_t> id;
   for (;;) {
     scan.space();
     const auto key = scan.member_key();
-    if (!key) return std::nullopt;
+    if (!key) return id;
     const char* value_start = scan.at();
-    if (!scan.value(1)) return std::nullopt;
+    if (!scan.value(1)) return id;
     const std::string_view value = scan.since(value_start);
     if (*key == "kind" && value != "\"response\"" && value != "\"error\"") return std::nullopt;
-    if (*key == "id") {
+    if (*key == "id" && !id) {
       // Digits that reach the cut may have been cut themselves.
       if (scan.at_end()) return std::nullopt;
-      std::uint64_t id = 0;
-      const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), id);
+      std::uint64_t number = 0;
+      const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), number);
       if (error != std::errc() || end != value.data() + value.size()) return std::nullopt;
-      return id;
+      id = number;
     }
     scan.space();
-    if (!scan.take(',')) return std::nullopt;
+    if (!scan.take(',')) return id;
   }
 }
 

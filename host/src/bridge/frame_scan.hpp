@@ -19,8 +19,8 @@ namespace pelbrook {
 std::optional<JsonText> event_line_payload(std::string_view line);
 
 // The request that a line cut at the reader's bound answers, found in its
-// head: the `id` member, when it is a non-negative integer, comes before the
-// cut and no `kind` before it names an event.
+// head: the `id` member, when it is a non-negative integer that comes before
+// the cut and no `kind` in the head names an event.
 std::optional<std::uint64_t> reply_id_of_head(std::string_view head);
 
 }  // namespace pelbrook

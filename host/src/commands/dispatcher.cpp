@@ -1,5 +1,7 @@
 #include "commands/dispatcher.hpp"
 
+#include <boost/asio/dispatch.hpp>
+
 #include "ipc/json_write.hpp"
 #include "util/concat.hpp"
 
@@ -30,6 +32,14 @@ asio::awaitable<void> command_task(CommandBody body, CommandCall call) {
   reply->resolve(std::move(text));
 }
 
+// A task that never waited would have its ending posted to the task pool (a
+// wake-up per call for nothing); having been dispatched once, it ends where
+// it runs.
+asio::awaitable<void> command_task_here(CommandBody body, CommandCall call) {
+  co_await command_task(body, std::move(call));
+  co_await asio::dispatch(asio::use_awaitable);
+}
+
 }  // namespace
 
 std::string command_not_found_text(std::string_view name) { return concat("command ", name, " not found"); }
@@ -37,7 +47,7 @@ std::string command_not_found_text(std::string_view name) { return concat("comma
 bool Dispatcher::handle_invoke(CommandCall& call) {
   for (const CommandEntry& entry : commands_) {
     if (entry.name == call.name) {
-      runtime_.spawn(command_task(entry.body, std::move(call)));
+      runtime_.spawn_here(command_task_here(entry.body, std::move(call)));
       return true;
     }
   }

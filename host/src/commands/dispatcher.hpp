@@ -1,6 +1,8 @@
 #pragma once
 // Routes the page's native commands: an exact name match starts one task per
-// call on the runtime; the task owns the call and sends its one reply.
+// call on the runtime; the task owns the call and sends its one reply. The
+// task begins on the calling thread and moves to the task pool when it first
+// waits, so a command that needs no waiting answers without a hop.
 #include <vector>
 
 #include "commands/command_call.hpp"

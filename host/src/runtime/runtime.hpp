@@ -16,6 +16,7 @@
 #include <boost/asio/use_awaitable.hpp>
 
 #include "ipc/command_result.hpp"
+#include "runtime/start_here.hpp"
 #include "util/concat.hpp"
 
 namespace pelbrook {
@@ -36,6 +37,15 @@ class Runtime {
   template <class Awaitable>
   void spawn(Awaitable&& task) {
     asio::co_spawn(tasks(), std::forward<Awaitable>(task), asio::detached);
+  }
+  // The same, but the coroutine runs on the calling thread until it first
+  // waits, and on the task pool from there. For a thread that hands work on
+  // (the one reading page calls): a call that needs no waiting is answered
+  // without a hop, and one that does wait never holds this thread.
+  template <class Awaitable>
+  void spawn_here(Awaitable&& task) {
+    StartingHere here;
+    asio::co_spawn(StartHereExecutor(tasks()), std::forward<Awaitable>(task), asio::detached);
   }
 
   // Runs `job` on the blocking pool and resumes the caller on the task pool.

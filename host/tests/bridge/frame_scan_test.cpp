@@ -67,8 +67,10 @@ TEST(ReplyIdOfHead, FindsTheRequestACutReplyAnswered) {
       {R"({"id":18446744073709551615,"result":"xxxx)", 18446744073709551615u},
       {R"( { "kind" : "error" , "id" : 3 , "error":{"message":"xx)", 3},
       {R"({"kind":"event","id":7,"event":"t","data":"xxxx)", std::nullopt},  // events answer nothing
-      {R"({"result":"xxxx)", std::nullopt},                                  // the id was cut away
-      {R"({"kind":"response","id":12)", std::nullopt},                       // the id may be cut itself
+      {R"({"id":7,"kind":"event","data":"xxxx)", std::nullopt},              // nor when their kind comes later
+      {R"({"id":7,"result":"xx","kind":"response","x":[1,2)", 7},
+      {R"({"result":"xxxx)", std::nullopt},             // the id was cut away
+      {R"({"kind":"response","id":12)", std::nullopt},  // the id may be cut itself
       {R"({"kind":"response","id":-1,"result":"xx)", std::nullopt},
       {R"({"kind":"response","id":1.0,"result":"xx)", std::nullopt},
       {R"({"kind":"response","id":"1","result":"xx)", std::nullopt},

@@ -10,7 +10,8 @@
 namespace pelbrook {
 namespace {
 
-std::thread::id thread_of(asio::thread_pool::executor_type pool) {
+template <class Executor>
+std::thread::id thread_of(Executor pool) {
   return asio::post(pool, asio::use_future([] { return std::this_thread::get_id(); })).get();
 }
 
@@ -59,6 +60,44 @@ TEST(Runtime, ASlowBlockingJobLeavesTheTasksFree) {
   EXPECT_EQ(quick.wait_for(std::chrono::seconds(5)), std::future_status::ready);
   release.set_value();
   finished.get();
+}
+
+// A task started in place runs on the starting thread until it first waits,
+// then on the task pool; the starting thread never waits for it.
+TEST(Runtime, ATaskStartedHereMovesToThePoolWhenItFirstWaits) {
+  Runtime runtime(1, 1);
+  const std::thread::id task_thread = thread_of(runtime.tasks());
+  struct Seen {
+    std::thread::id before, after_wait, nested;
+  };
+  std::promise<Seen> done;
+  std::promise<void> release;
+  auto gate = release.get_future().share();
+  auto task = [&runtime, &done, gate]() -> asio::awaitable<void> {
+    Seen seen;
+    seen.before = std::this_thread::get_id();
+    // Work this task starts on the pool itself is never run in place.
+    seen.nested = co_await asio::co_spawn(
+        runtime.tasks(), []() -> asio::awaitable<std::thread::id> { co_return std::this_thread::get_id(); },
+        asio::use_awaitable);
+    auto job = [gate] {
+      gate.wait();
+      return 1;
+    };
+    (void)co_await runtime.spawn_blocking(std::move(job));
+    seen.after_wait = std::this_thread::get_id();
+    done.set_value(seen);
+  };
+  runtime.spawn_here(task());
+  release.set_value();  // only reached if the starting thread was let go while the job waits
+  const Seen seen = done.get_future().get();
+  EXPECT_EQ(seen.before, std::this_thread::get_id());
+  EXPECT_EQ(seen.nested, task_thread);
+  EXPECT_EQ(seen.after_wait, task_thread);
+
+  // Once it has been let go, the starting thread runs nothing in place.
+  auto later = asio::post(runtime.tasks(), asio::use_future([] { return std::this_thread::get_id(); }));
+  EXPECT_EQ(later.get(), task_thread);
 }
 
 TEST(Runtime, AThrowingJobEndsWithItsMessage) {

@@ -23,9 +23,11 @@ describe("pasted links", () => {
   });
 
   it("gives rejected lines back as typed", () => {
-    expect(splitPastedUrls("see the notes below\nhttps://example.com/a b")).toEqual({
-      supported: [],
-      unsupported: ["see the notes below", "https://example.com/a"],
+    expect(
+      splitPastedUrls(` see the notes below \nhttps://example.com/a b\n${GH} (remote)`),
+    ).toEqual({
+      supported: [GH],
+      unsupported: ["see the notes below", "https://example.com/a b"],
     });
   });
 

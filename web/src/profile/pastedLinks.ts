@@ -57,7 +57,10 @@ export interface PastedUrls {
   unsupported: string[];
 }
 
-/** Pasted lines as clean addresses, once each, split by whether the worker can apply there. */
+/**
+ * Pasted lines, once each by their clean address, split by whether the worker can apply there:
+ * the supported ones as clean addresses, the others as they were typed, to be fixed in the box.
+ */
 export function splitPastedUrls(
   text: string,
   customSites: readonly CustomAtsSite[] = [],
@@ -69,7 +72,8 @@ export function splitPastedUrls(
     const url = cleanPastedUrl(line);
     if (url === "" || seen.has(url)) continue;
     seen.add(url);
-    (autoAtsKind(url, customSites, options) ? split.supported : split.unsupported).push(url);
+    if (autoAtsKind(url, customSites, options)) split.supported.push(url);
+    else split.unsupported.push(line.replace(EDGE_MARKS, ""));
   }
   return split;
 }

@@ -341,6 +341,34 @@ describe("a batch", () => {
     }
   });
 
+  it("a batch started the moment another finished runs all of its postings", async () => {
+    for (let jitter = 0; jitter <= 200; jitter += 10) {
+      const t = setup({}, [url(`a-${jitter}`), url(`b-${jitter}`)]);
+      const set = t.store.set.bind(t.store);
+      t.store.set = async (key, value) => {
+        await new Promise((resolve) => setTimeout(resolve, 7));
+        return set(key, value);
+      };
+      t.deps.candidateGate = async (id) => {
+        await new Promise((resolve) => setTimeout(resolve, 20));
+        return { ok: true, candidate: id };
+      };
+      t.deps.jitterMs = () => jitter;
+      let finished = 0;
+      t.runner.onLaneNotice((notice) => {
+        if (notice.type !== "batch-finished" || ++finished > 1) return;
+        void t.queues
+          .addToQueue("c1", [{ url: url(`c-${jitter}`) }, { url: url(`d-${jitter}`) }])
+          .then(() => t.runner.startBatch(t.deps, "c1"));
+      });
+      t.runner.setLaneCount(2);
+      void t.runner.startBatch(t.deps, "c1");
+      await t.settle(3_000);
+      expect({ jitter, finished, sent: t.sent.length }).toEqual({ jitter, finished: 2, sent: 4 });
+      expect(t.runner.getState().batch?.done).toHaveLength(2);
+    }
+  });
+
   it("ends a lane whose worker reply was dropped with the host's message, and goes on", async () => {
     const dropped = "worker reply of 70 MiB was too long and was dropped";
     const t = setup({}, [url("big"), url("next")]);

@@ -407,6 +407,12 @@ export function createLaneRunner(env: LaneRunnerEnv) {
     if (!state.lanes.includes(null)) return;
 
     const first = await gate(deps, batch.startCandidate);
+    // The batch may have ended, or another begun, while the check ran: this step is then not
+    // the one to take an entry.
+    if (first.ok && !current(batch)) {
+      if (state.batch === batch && batch.active && settled()) finishBatch();
+      return;
+    }
     if (!first.ok) {
       if (current(batch)) notify({ type: "stop", stop: first.stop, title: "Batch stopped" });
       if (state.batch === batch && batch.active) {
@@ -956,14 +962,16 @@ export function createLaneRunner(env: LaneRunnerEnv) {
     state.lanes.forEach((lane, slot) => {
       if (lane) cancelLane(slot, cancel);
     });
+    // Every lane has ended and its result is recorded (a fill step still holding a posting
+    // gives it back by itself once it sees the batch gone).
     await new Promise<void>((resolve) => {
-      const settled = () => {
-        if (isBusy()) return;
-        stateListeners.delete(settled);
+      const recorded = () => {
+        if (isBusy() || unrecorded > 0) return;
+        stateListeners.delete(recorded);
         resolve();
       };
-      stateListeners.add(settled);
-      settled();
+      stateListeners.add(recorded);
+      recorded();
     });
     clearTimeout(wakeTimer);
     clearTimeout(pumpTimer);

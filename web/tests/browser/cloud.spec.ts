@@ -76,24 +76,23 @@ describe("cloud runs", () => {
     await settled(page);
     await page.screenshot({ path: screenshotPath("cloud-finished"), fullPage: true });
 
-    // Every run's files are stored through the host, its cloud-state.json last.
-    await expect
-      .poll(
-        async () =>
-          (await fakeHostCalls(page, "save_cloud_artifact"))
-            .map((call) => (call as { relativePath: string }).relativePath)
-            .filter((path) => path === "cloud-state.json").length,
-        { timeout: 30_000 },
-      )
-      .toBe(3);
-    const saved = (await fakeHostCalls(page, "save_cloud_artifact")).map(
-      (call) => call as { clientRunId: string; relativePath: string },
-    );
-    for (const run of new Set(saved.map((call) => call.clientRunId))) {
-      const paths = saved.filter((call) => call.clientRunId === run).map((c) => c.relativePath);
-      expect(paths.at(-1)).toBe("cloud-state.json");
-      expect(paths).toContain("resume-tailoring/tailored-resume.pdf");
-    }
+    // Every run's files are stored through the host, its cloud-state.json last. A background
+    // pass may have stored a run while it was still running, before its documents existed, so
+    // the check waits for the pass after it finished.
+    const storedRuns = async () => {
+      const saved = (await fakeHostCalls(page, "save_cloud_artifact")).map(
+        (call) => call as { clientRunId: string; relativePath: string },
+      );
+      const runs = [...new Set(saved.map((call) => call.clientRunId))];
+      return runs.filter((run) => {
+        const paths = saved.filter((call) => call.clientRunId === run).map((c) => c.relativePath);
+        return (
+          paths.at(-1) === "cloud-state.json" &&
+          paths.includes("resume-tailoring/tailored-resume.pdf")
+        );
+      }).length;
+    };
+    await expect.poll(storedRuns, { timeout: 30_000 }).toBe(3);
 
     await page.getByRole("tab", { name: "Recent work" }).click();
     await expect.poll(() => pathOf(page)).toBe("/history");

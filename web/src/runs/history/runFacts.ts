@@ -56,14 +56,19 @@ export function runKey(run: RunSummary): string | null {
   return null;
 }
 
+// Where the full pages of a candidate's last link read ended (the last id of each), so that the
+// next read can ask for all of those pages at once. An early page is used only when the page
+// before it really ended at the id it was asked after: each page is then the very query of a
+// page-by-page read, so the ids come out the same.
+const pageEnds = new Map<string, string[]>();
+
+type LinkPage = { data: unknown; error: unknown };
+
 export async function linkedRunIds(
   client: BackendClient,
   scope: CandidateScope,
 ): Promise<string[]> {
-  const ids: string[] = [];
-  const seen = new Set<string>();
-  let after: string | null = null;
-  for (;;) {
+  const page = (after: string | null): Promise<LinkPage> => {
     let query = client
       .from("application_runs")
       .select("id, user_id, run_id")
@@ -72,7 +77,20 @@ export async function linkedRunIds(
       .order("id", { ascending: true })
       .limit(LINK_PAGE);
     if (after !== null) query = query.gt("id", after);
-    const { data, error } = await query;
+    return Promise.resolve(query).then(
+      ({ data, error }) => ({ data, error }),
+      (error: unknown) => ({ data: null, error }),
+    );
+  };
+  const early = new Map<string, Promise<LinkPage>>();
+  for (const end of pageEnds.get(scope.userId) ?? []) early.set(end, page(end));
+  const ends: string[] = [];
+  const ids: string[] = [];
+  const seen = new Set<string>();
+  let after: string | null = null;
+  for (;;) {
+    const answer: LinkPage = await ((after !== null && early.get(after)) || page(after));
+    const { data, error } = answer;
     if (error || !Array.isArray(data)) throw new Error(LINK_FAILED);
     if (data.length === 0) break;
     for (const row of data as Array<Record<string, unknown>>) {
@@ -89,12 +107,14 @@ export async function linkedRunIds(
         }
       }
     }
-    const lastId = (data.at(-1) as Record<string, unknown>).id;
+    const lastId: unknown = (data.at(-1) as Record<string, unknown>).id;
     if (typeof lastId !== "string" || (after !== null && !(lastId > after)))
       throw new Error(LINK_INVALID_PAGE);
     after = lastId;
     if (data.length < LINK_PAGE) break;
+    ends.push(lastId);
   }
+  pageEnds.set(scope.userId, ends);
   return ids;
 }
 

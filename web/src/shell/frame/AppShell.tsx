@@ -47,7 +47,7 @@ import { useWorkerHealth } from "./useWorkerHealth";
 import { WorkerStatusView } from "./WorkerStatusView";
 
 export const PORTAL_CANDIDATES_PATH = "/portal/candidates";
-const UNREAD_STOP_MARK = "Work stopped while this page was closed; open it to see why.";
+const UNREAD_STOP_MARK = "Applying stopped while this page was not shown; open it to see why.";
 
 const signOut = () => void endSession();
 

@@ -1,6 +1,8 @@
 import { describe, expect, it, vi } from "vitest";
 import { signOutConnectors } from "../../partner/connectorSessions";
-import { signOut, type AccountEndDeps } from "./accountEnd";
+import { createStopMemory } from "../../runs/stopMemory";
+import type { LaneNotice } from "../../runs/laneRunnerTypes";
+import { forgetAccountState, signOut, type AccountEndDeps } from "./accountEnd";
 
 function deps(endRuns: () => Promise<void>) {
   const order: string[] = [];
@@ -62,5 +64,23 @@ describe("signing out", () => {
     } as Storage;
     await signOutConnectors(storage);
     expect([...kept.keys()]).toEqual(["pelbrook.appearance", "sb-127-auth-token"]);
+  });
+
+  it("forgets a stop the earlier account's last lanes report after its frame went", async () => {
+    let send: (notice: LaneNotice) => void = () => {};
+    const stops = createStopMemory((listener) => {
+      send = listener;
+      return () => {};
+    });
+    let endLanes = () => {};
+    const ended = new Promise<void>((resolve) => (endLanes = resolve));
+    forgetAccountState({ endRuns: () => ended }, stops);
+    send({ type: "stop", stop: "session-rejected-during-run", title: "Batch stopped" });
+    expect(stops.unread()).toBe(true);
+    endLanes();
+    await ended;
+    await Promise.resolve();
+    await Promise.resolve();
+    expect(stops.unread()).toBe(false);
   });
 });

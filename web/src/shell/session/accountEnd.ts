@@ -8,7 +8,7 @@ import { signOutConnectors } from "../../partner/connectorSessions";
 import { forgetRunSignatures } from "../../runs/cloud/syncDeviceScopes";
 import { laneRunner } from "../../runs/laneRunner";
 import { cancelRun } from "../../runs/nativeBridge";
-import { stopMemory } from "../../runs/stopMemory";
+import { stopMemory, type StopMemory } from "../../runs/stopMemory";
 import { backendClient } from "../backendClient";
 
 /** How long sign-out waits for cancelled lanes to finish and record their runs. */
@@ -35,9 +35,17 @@ const pageDeps: AccountEndDeps = {
  * Drops what the page holds in memory for the account that was signed in. Called when the
  * frame of that account goes, whatever ended its session.
  */
-export function forgetAccountState(deps: Pick<AccountEndDeps, "endRuns"> = pageDeps): void {
-  void deps.endRuns().catch((error) => console.warn("[session] ending the runs failed", error));
-  stopMemory.forget();
+export function forgetAccountState(
+  deps: Pick<AccountEndDeps, "endRuns"> = pageDeps,
+  stops: Pick<StopMemory, "forget"> = stopMemory,
+): void {
+  void deps
+    .endRuns()
+    .catch((error) => console.warn("[session] ending the runs failed", error))
+    // Lanes that end after the frame went may still have said they stopped: that, too, was
+    // the earlier account's. No new account can start work before they end.
+    .then(() => stops.forget());
+  stops.forget();
   forgetRunSignatures();
   clearAppliedCache();
 }

@@ -16,7 +16,10 @@ export function useStoredSession(client: BackendClient = backendClient): StoredS
   useEffect(() => {
     let live = true;
     client.auth.getSession().then(
-      ({ data }) => live && setState({ ready: true, session: data.session ?? null }),
+      ({ data }) => {
+        performance.mark("app:session-read");
+        if (live) setState({ ready: true, session: data.session ?? null });
+      },
       (error) => {
         // A read that fails outright leaves the user signed out rather than on a blank window.
         console.warn("[session] session read failed", error);

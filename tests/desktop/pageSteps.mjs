@@ -1,0 +1,56 @@
+// Steps the desktop tests take on the program's pages (waiting for a condition, clicking a
+// button by its label, opening the queue page) and their look at the backend's run rows.
+
+export async function until(check, timeoutMs, what) {
+  const deadline = Date.now() + timeoutMs;
+  for (;;) {
+    const value = await check();
+    if (value) return value;
+    if (Date.now() > deadline) throw new Error(`timed out waiting for ${what}`);
+    await new Promise((resolve) => setTimeout(resolve, 250));
+  }
+}
+
+/** Clicks the first enabled button whose text starts with `label`; answers whether it found one. */
+export const clickButton = (session, label) =>
+  session.execute(
+    `const b = [...document.querySelectorAll('button')].find((x) => x.textContent.trim().startsWith(arguments[0]) && !x.disabled);
+     if (b) b.click();
+     return !!b;`,
+    [label],
+  );
+
+// Right after a start the frame can still be settling its first route, which may take the
+// page back to the board after an early tab click: click again until the queue page stands.
+export async function openQueue(session) {
+  await session.waitFor('return !!document.querySelector(".shell-bar")', 30000);
+  await until(
+    async () => {
+      const there = await session.execute('return location.pathname === "/queue" && !!document.querySelector(".page-hero-title")');
+      if (!there) {
+        await session.execute('[...document.querySelectorAll(".tab-nav")].find((t) => t.textContent === "Applying to")?.click()');
+      }
+      return there;
+    },
+    60_000,
+    'the queue page',
+  ).catch(async (error) => {
+    const seen = await session.execute('return [location.pathname, document.querySelector("main, .app-shell")?.textContent?.slice(0, 300)]');
+    throw new Error(`${error.message}; the page showed ${JSON.stringify(seen)}`);
+  });
+}
+
+/** The application_runs rows of these runs, read as the account with this e-mail. */
+export async function runRowsAs(services, email, runIds) {
+  const backend = services.info.backend;
+  const account = services.info.accounts.find((a) => a.email === email);
+  const token = await fetch(`${backend.url}/auth/v1/token?grant_type=password`, {
+    method: 'POST',
+    headers: { apikey: backend.anonKey, 'content-type': 'application/json' },
+    body: JSON.stringify({ email: account.email, password: account.password }),
+  }).then((r) => r.json());
+  const query = `select=run_id,outcome,result_code,tool_count,duration_ms&run_id=in.(${runIds.join(',')})`;
+  return fetch(`${backend.url}/rest/v1/application_runs?${query}`, {
+    headers: { apikey: backend.anonKey, authorization: `Bearer ${token.access_token}` },
+  }).then((r) => r.json());
+}
