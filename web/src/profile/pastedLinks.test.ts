@@ -11,6 +11,8 @@ describe("pasted links", () => {
     [`[x](<${GH}>`, GH],
     [`see:${GH}(posted today)`, GH],
     [`${GH} thanks`, GH],
+    [`see ${GH} thanks!`, GH],
+    [`Portfolio:\t${GH}/ (2024)`, `${GH}/`],
     [`\u200B${GH}\u200B\tapply by Friday`, GH],
     [`${GH.slice(0, 30)} ${GH.slice(30)}`, GH.slice(0, 30)],
     [`https://boards.green\u200Bhouse.io/acme/jobs/4012345 ok`, GH],
