@@ -10,6 +10,7 @@ const INVISIBLE = new RegExp(`[\\s${MARKS}]`, "g");
 const EDGE_MARKS = new RegExp(`^[\\s${MARKS}]+|[\\s${MARKS}]+$`, "g");
 const MARKDOWN_LINK = /^\[[^\]]*\]\(([^)]*)\)?$/;
 const ANGLE_WRAPPED = /^<(.*)>$/;
+const TRAILING_PUNCTUATION = /[.,;:!?'"\u2019\u201D]+$/;
 const FIRST_ADDRESS = /https?:\/\/[^()[\]<>{}]+/gi;
 
 function isHttpUrl(text: string): boolean {
@@ -27,7 +28,8 @@ const addressCount = (text: string) => (text.match(/https?:\/\//gi) ?? []).lengt
  *  as in "<link> thanks" or "see <link> thanks". */
 function wholeWordAddress(text: string): string | undefined {
   for (const word of text.replace(EDGE_MARKS, "").split(/\s+/)) {
-    const bare = word.replace(INVISIBLE, "");
+    // Punctuation that ends a sentence or a list item ("<link>," "<link>.") is not part of it.
+    const bare = word.replace(INVISIBLE, "").replace(TRAILING_PUNCTUATION, "");
     if (/^https?:\/\//i.test(bare) && isHttpUrl(bare)) return bare;
   }
   return undefined;
