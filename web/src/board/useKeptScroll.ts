@@ -4,7 +4,8 @@
 
 import { useEffect, useLayoutEffect, useRef, type RefObject } from "react";
 
-function scrollerOf(element: HTMLElement | null): HTMLElement | null {
+/** The nearest box above `element` that scrolls, else the document's. */
+export function scrollerOf(element: HTMLElement | null): HTMLElement | null {
   for (let at = element?.parentElement ?? null; at; at = at.parentElement) {
     const overflow = getComputedStyle(at).overflowY;
     if (overflow === "auto" || overflow === "scroll") return at;

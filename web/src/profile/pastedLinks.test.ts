@@ -11,6 +11,10 @@ describe("pasted links", () => {
     [`[x](<${GH}>`, GH],
     [`see:${GH}(posted today)`, GH],
     [`${GH} thanks`, GH],
+    [`see ${GH} thanks!`, GH],
+    [`1. ${GH}, 2. the next one`, GH],
+    [`Apply at ${GH}.`, GH],
+    [`Portfolio:\t${GH}/ (2024)`, `${GH}/`],
     [`\u200B${GH}\u200B\tapply by Friday`, GH],
     [`${GH.slice(0, 30)} ${GH.slice(30)}`, GH.slice(0, 30)],
     [`https://boards.green\u200Bhouse.io/acme/jobs/4012345 ok`, GH],
@@ -20,6 +24,14 @@ describe("pasted links", () => {
     ["  not\u200B a link  ", "not\u200B a link"],
   ])("cleans %j", (input, expected) => {
     expect(cleanPastedUrl(input)).toBe(expected);
+  });
+
+  it("takes each line of a pasted list with its numbers and punctuation", () => {
+    const ashby = "https://jobs.ashbyhq.com/acme/abc";
+    expect(splitPastedUrls(`1. ${GH},\n2) ${ashby}.\n- junk`)).toEqual({
+      supported: [GH, ashby],
+      unsupported: ["- junk"],
+    });
   });
 
   it("gives rejected lines back as typed", () => {

@@ -10,6 +10,7 @@ const INVISIBLE = new RegExp(`[\\s${MARKS}]`, "g");
 const EDGE_MARKS = new RegExp(`^[\\s${MARKS}]+|[\\s${MARKS}]+$`, "g");
 const MARKDOWN_LINK = /^\[[^\]]*\]\(([^)]*)\)?$/;
 const ANGLE_WRAPPED = /^<(.*)>$/;
+const TRAILING_PUNCTUATION = /[.,;:!?'"\u2019\u201D]+$/;
 const FIRST_ADDRESS = /https?:\/\/[^()[\]<>{}]+/gi;
 
 function isHttpUrl(text: string): boolean {
@@ -23,17 +24,20 @@ function isHttpUrl(text: string): boolean {
 
 const addressCount = (text: string) => (text.match(/https?:\/\//gi) ?? []).length;
 
-/** The first blank-separated word (without invisible marks), when it is a whole address by
- *  itself, as in "<link> thanks". */
-function leadingAddress(text: string): string | undefined {
-  const word = text.replace(EDGE_MARKS, "").split(/\s+/)[0] ?? "";
-  const bare = word.replace(INVISIBLE, "");
-  return /^https?:\/\//i.test(bare) && isHttpUrl(bare) ? bare : undefined;
+/** The first blank-separated word (without invisible marks) that is a whole address by itself,
+ *  as in "<link> thanks" or "see <link> thanks". */
+function wholeWordAddress(text: string): string | undefined {
+  for (const word of text.replace(EDGE_MARKS, "").split(/\s+/)) {
+    // Punctuation that ends a sentence or a list item ("<link>," "<link>.") is not part of it.
+    const bare = word.replace(INVISIBLE, "").replace(TRAILING_PUNCTUATION, "");
+    if (/^https?:\/\//i.test(bare) && isHttpUrl(bare)) return bare;
+  }
+  return undefined;
 }
 
 export function cleanPastedUrl(text: string): string {
-  const leading = leadingAddress(text);
-  if (leading !== undefined) return leading;
+  const whole = wholeWordAddress(text);
+  if (whole !== undefined) return whole;
   // Blanks inside an address are removed only when no word is an address by itself: a link
   // broken across a line.
   const cleaned = text.replace(INVISIBLE, "");

@@ -75,6 +75,9 @@ export function HistoryRow(props: HistoryRowProps) {
   const response = pendingResponse ?? facts?.response ?? "none";
   const showResponse = !!facts?.rowId && facts.outcome === "applied";
   const meta = metaParts(run, costsVisible);
+  // A reason says why a run failed, or only how it went ("application submitted and confirmed
+  // by the employer"): the latter is not shown as an error.
+  const reasonIsBad = label.tone === "danger" || label.tone === "warn";
   return (
     <div className="history-row">
       <Pill tone={label.tone}>{label.label}</Pill>
@@ -91,7 +94,7 @@ export function HistoryRow(props: HistoryRowProps) {
             </span>
           ))}
           {reasonText && (
-            <span className="text-bad">
+            <span className={reasonIsBad ? "text-bad" : undefined}>
               <span className="meta-sep">·</span>
               {reasonText}
             </span>

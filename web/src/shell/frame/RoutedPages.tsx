@@ -1,7 +1,7 @@
 // The main area's pages by route. The board is mounted ahead of the route switch on "/" and on
 // match detail paths, hidden on the latter, so going back finds it as it was.
 
-import { useEffect } from "react";
+import { useEffect, useRef } from "react";
 import { MatchDetailPage } from "../../board/MatchDetailPage";
 import { MatchesPage } from "../../board/MatchesPage";
 import { RecruiterPage } from "../../partner/RecruiterPage";
@@ -12,6 +12,7 @@ import { ProfilePage } from "../../profile/ProfilePage";
 import { QueuePage } from "../../runs/QueuePage";
 import { boardPlacement, resolveRoute, type PageId } from "./routeTable";
 import type { Navigate } from "../session/useSessionHistory";
+import { usePageStartsAtTop } from "./usePageStartsAtTop";
 
 type RoutedPage = (props: { jobId?: string }) => JSX.Element | null;
 
@@ -43,6 +44,11 @@ function RedirectHome({ navigate }: { navigate: Navigate }) {
 export function RoutedPages({ location, navigate }: { location: string; navigate: Navigate }) {
   const board = boardPlacement(location);
   const route = resolveRoute(location);
+  const anchor = useRef<HTMLSpanElement>(null);
+  usePageStartsAtTop(
+    board !== "unmounted" ? "board" : `${route?.page ?? ""}|${route?.jobId ?? ""}`,
+    anchor,
+  );
   let page: JSX.Element | null = null;
   if (route === null) page = <RedirectHome navigate={navigate} />;
   else if (route.page !== "matches") {
@@ -51,6 +57,7 @@ export function RoutedPages({ location, navigate }: { location: string; navigate
   }
   return (
     <>
+      <span ref={anchor} hidden />
       {board !== "unmounted" && <BoardPage hidden={board === "hidden"} />}
       {page}
     </>
