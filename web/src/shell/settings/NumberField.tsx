@@ -1,6 +1,8 @@
 // A number box of the Preferences page. While it has the focus it may be empty or hold a value
 // being typed; only values within the field's range are stored. On leaving it, the box shows
-// what is stored: the typed value, the field's value for an empty box, or the last valid one.
+// what is stored: the typed value, the field's value for an empty box, or, when what was typed
+// is refused, the value the box held before this edit (typing "150" passes through 1 and 15,
+// which the user never meant).
 
 import { useState } from "react";
 import { Input } from "../kit";
@@ -18,6 +20,7 @@ interface NumberFieldProps {
 
 export function NumberField({ id, label, hint, rule, step, value, onValue }: NumberFieldProps) {
   const [typed, setTyped] = useState<string | null>(null);
+  const [before, setBefore] = useState(value);
   const [error, setError] = useState<string | null>(null);
   return (
     <Input
@@ -30,7 +33,10 @@ export function NumberField({ id, label, hint, rule, step, value, onValue }: Num
       hint={hint}
       error={error ?? undefined}
       value={typed ?? String(value)}
-      onFocus={() => setTyped(String(value))}
+      onFocus={() => {
+        setTyped(String(value));
+        setBefore(value);
+      }}
       onChange={(e) => {
         const text = e.target.value;
         setTyped(text);
@@ -41,8 +47,8 @@ export function NumberField({ id, label, hint, rule, step, value, onValue }: Num
       onBlur={() => {
         if (typed === null) return;
         const entry = readNumberEntry(typed, rule);
-        const settled = settledNumber(typed, rule, value);
-        if (entry.kind === "refused") setError(`${entry.message} Kept ${value}.`);
+        const settled = settledNumber(typed, rule, before);
+        if (entry.kind === "refused") setError(`${entry.message} Kept ${before}.`);
         if (settled !== value) onValue(settled);
         setTyped(null);
       }}

@@ -66,14 +66,16 @@ it("stores only numbers in range, lets a field be empty while typed, and refuses
   fireEvent.change(lanes, { target: { value: "40" } });
   expect(screen.getByText("Enter a number from 1 to 10.")).toBeTruthy();
   fireEvent.blur(lanes);
-  expect(lanes.value).toBe("4");
-  expect(screen.getByText("Enter a number from 1 to 10. Kept 4.")).toBeTruthy();
+  // A refused entry keeps what the box held before this edit, not a value passed while typing.
+  expect(lanes.value).toBe("3");
+  expect(screen.getByText("Enter a number from 1 to 10. Kept 3.")).toBeTruthy();
 
   const coverage = field("Minimum keyword coverage (%)");
   fireEvent.focus(coverage);
-  fireEvent.change(coverage, { target: { value: "150" } });
+  for (const text of ["1", "15", "150"]) fireEvent.change(coverage, { target: { value: text } });
   fireEvent.blur(coverage);
   expect(coverage.value).toBe("90");
+  expect(screen.getByText("Enter a number from 0 to 100. Kept 90.")).toBeTruthy();
   fireEvent.focus(coverage);
   fireEvent.change(coverage, { target: { value: "" } });
   fireEvent.blur(coverage);
@@ -97,7 +99,7 @@ it("stores only numbers in range, lets a field be empty while typed, and refuses
   expect(field("Cloud server").value).toBe("https://cloud.example.com");
   expect(host!.savedSettings().config).toMatchObject({
     cloud_endpoint: "https://cloud.example.com",
-    lanes: 4,
+    lanes: 3,
     min_coverage: 90,
     cloud_lanes: 1,
   });
