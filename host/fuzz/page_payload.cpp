@@ -11,6 +11,11 @@ using namespace pelbrook;
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view text = fuzz::text_of(data, size);
   const Json value = parse_page_payload(text);
+  // The library would stop at a NUL as at the end of the text; a payload never holds one.
+  if (text.find('\0') != std::string_view::npos) {
+    fuzz::require(value.is_null(), "a payload holding a NUL is refused");
+    return 0;
+  }
   const std::size_t depth = fuzz::bracket_depth(text);
   if (depth > kMaxPayloadDepth) {
     fuzz::require(value.is_null(), "a payload nested beyond the bound is refused");

@@ -137,6 +137,9 @@ class PayloadBuilder : public nlohmann::json_sax<Json> {
 }  // namespace
 
 Json parse_page_payload(std::string_view text) {
+  // The JSON library reads a NUL as the end of the text, so a value followed by a NUL and
+  // anything at all would pass as whole. The page's JSON text never holds a raw NUL.
+  if (text.find('\0') != std::string_view::npos) return nullptr;
   // Lone surrogates come from ordinary strings of the page; they are read as
   // U+FFFD rather than costing the whole call.
   const std::optional<std::string> mended = replace_lone_surrogate_escapes(text);

@@ -55,6 +55,13 @@ TEST(PagePayload, TextThatIsNotJsonIsNull) {
   for (const char* text : {"", "{", R"({"bytes":[1,2})", R"({"a":1} trailing)", "[1,2,]"}) {
     EXPECT_TRUE(parse_page_payload(text).is_null()) << text;
   }
+  // The JSON library stops at a NUL as at the end of the text; what follows must not pass.
+  using namespace std::string_view_literals;
+  for (const std::string_view text : {R"({"a":1})"
+                                      "\0garbage"sv,
+                                      "7\0]]]"sv, "\0"sv}) {
+    EXPECT_TRUE(parse_page_payload(text).is_null()) << text.size();
+  }
 }
 
 TEST(PagePayload, LoneSurrogateEscapesReadAsTheReplacementCharacter) {
