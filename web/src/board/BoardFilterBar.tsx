@@ -154,12 +154,15 @@ export function BoardFilterBar(props: BoardFilterBarProps) {
       open={open === id}
       onClose={close}
       className={className}
+      // The location picker holds a search field and a list: a dialog, not a menu of choices.
+      kind={id === "location" ? "dialog" : "menu"}
       trigger={
         <FilterPill
           summary={summary}
           open={open === id}
           onClick={() => toggle(id)}
           dimension={dimension}
+          popup={id === "location" ? "dialog" : "menu"}
         />
       }
     >

@@ -1,8 +1,8 @@
 // The filter bar's pills, menus and options.
 
 import { Check, ChevronDown, Info } from "lucide-react";
-import type { ReactNode } from "react";
-import { cx, Menu } from "../shell/kit";
+import { useId, type ReactNode } from "react";
+import { cx, Menu, type MenuKind } from "../shell/kit";
 
 export interface PillSummary {
   label: string;
@@ -15,11 +15,13 @@ export function FilterPill({
   open,
   onClick,
   dimension,
+  popup = "menu",
 }: {
   summary: PillSummary;
   open: boolean;
   onClick: () => void;
   dimension: string;
+  popup?: "menu" | "dialog";
 }) {
   const name = summary.set
     ? `${dimension}: ${summary.label}${summary.more > 0 ? ` and ${summary.more} more` : ""}`
@@ -28,7 +30,7 @@ export function FilterPill({
     <button
       type="button"
       className={cx("filter-pill", summary.set && "is-set", open && "is-open")}
-      aria-haspopup="menu"
+      aria-haspopup={popup}
       aria-expanded={open}
       aria-label={name}
       onClick={onClick}
@@ -46,6 +48,7 @@ export function FilterMenu({
   onClose,
   trigger,
   className,
+  kind = "menu",
   children,
 }: {
   label: string;
@@ -53,10 +56,11 @@ export function FilterMenu({
   onClose: () => void;
   trigger: ReactNode;
   className?: string;
+  kind?: MenuKind;
   children: ReactNode;
 }) {
   return (
-    <Menu open={open} onClose={onClose} trigger={trigger}>
+    <Menu open={open} onClose={onClose} trigger={trigger} kind={kind} label={label}>
       <div className={cx("filter-menu", className)}>
         <div className="filter-menu-head">{label}</div>
         {children}
@@ -80,26 +84,36 @@ export function FilterOption({
   note?: string;
   onClick: () => void;
 }) {
+  const noteId = useId();
   return (
-    <button
-      type="button"
-      role={radio ? "menuitemradio" : "menuitemcheckbox"}
-      aria-checked={on}
-      className={cx("filter-option", on && "is-on", count === 0 && "is-zero")}
-      onClick={onClick}
-    >
-      <span className={cx("filter-check", radio && "is-radio")} aria-hidden="true">
-        {on && <Check size={11} />}
-      </span>
-      {label}
+    <>
+      <button
+        type="button"
+        role={radio ? "menuitemradio" : "menuitemcheckbox"}
+        aria-checked={on}
+        aria-describedby={note ? noteId : undefined}
+        className={cx("filter-option", on && "is-on", count === 0 && "is-zero")}
+        onClick={onClick}
+      >
+        <span className={cx("filter-check", radio && "is-radio")} aria-hidden="true">
+          {on && <Check size={11} />}
+        </span>
+        {label}
+        {note && (
+          <span className="filter-option-note" title={note} aria-hidden="true">
+            <Info size={12} />
+          </span>
+        )}
+        <span className="filter-option-count tabular">
+          {typeof count === "number" ? count.toLocaleString() : ""}
+        </span>
+      </button>
+      {/* The note is the option's description, and shows under it while it has focus. */}
       {note && (
-        <span className="filter-option-note" title={note} aria-label={note} role="img">
-          <Info size={12} />
+        <span id={noteId} className="filter-option-note-text" aria-hidden="true">
+          {note}
         </span>
       )}
-      <span className="filter-option-count tabular">
-        {typeof count === "number" ? count.toLocaleString() : ""}
-      </span>
-    </button>
+    </>
   );
 }

@@ -1,16 +1,20 @@
 // One posting on the board: its facts, match score, notes and the queue and pass actions.
 
 import { ArrowUpRight, Check, ChevronRight, ExternalLink, MapPin } from "lucide-react";
-import { memo, useState } from "react";
+import { memo, useId, useRef, useState, type KeyboardEvent } from "react";
 import { Button, cx, MatchRing } from "../shell/kit";
 import { Avatar } from "./Avatar";
 import { formatDayMonthYear } from "../runs/employerLimits";
 import type { JobCardModel } from "./jobCardModel";
 import { pastelFor } from "./pastel";
+import { moveInCard, JOB_CARD_KEYS_ID } from "./cardKeys";
+import { focusWhenReady } from "../shell/focusWhenReady";
 
 export const MANUAL_TIP =
   "Pelbrook cannot apply on this site yet. Opens the posting in your browser to apply by hand.";
 const LIMIT_TIP = "This employer refused this candidate because of its application limit";
+const LIMITED_TAG_TIP =
+  "This employer refused this candidate because it limits how often one person can apply";
 
 export interface JobCardProps {
   job: JobCardModel;
@@ -41,6 +45,41 @@ export const JobCard = memo(function JobCard(props: JobCardProps) {
   const manual = job.applyMode === "manual";
   const limited = job.applyMode === "auto" && limitedUntil !== null;
   const open = () => props.onOpenDetail(job.jobId);
+  const titleId = useId();
+  const body = useRef<HTMLButtonElement>(null);
+  // The card is one stop in the tab order (its body); its other controls are reached with the
+  // arrow keys, so crossing the board takes one Tab per card.
+  const onKeyDown = (event: KeyboardEvent<HTMLElement>) => {
+    if (moveInCard(event.currentTarget, event.target, event.key)) event.preventDefault();
+  };
+  const queue = (override?: boolean) => {
+    props.onQueue(job, override);
+    // The button turns into a disabled "Queued": focus stays on this card.
+    body.current?.focus();
+  };
+  const pass = () => {
+    const grid = body.current?.closest(".job-grid");
+    const bodies = () => Array.from(grid?.querySelectorAll<HTMLElement>(".job-card-body") ?? []);
+    const index = bodies().indexOf(body.current!);
+    const card = body.current;
+    props.onPass(job.jobId);
+    // The card leaves this band: the one that takes its place (or the last) gets focus.
+    focusWhenReady(() => {
+      if (card?.isConnected && !card.closest("[hidden]")) return null;
+      const left = bodies();
+      return left[Math.min(index, left.length - 1)];
+    });
+  };
+
+  // What the tags' tooltips explain, for the keyboard and screen readers too: the card's
+  // controls are described by it, and it shows under the card while one of them has focus.
+  const explained = [
+    props.triedDetail,
+    limited ? LIMITED_TAG_TIP : null,
+    manual ? MANUAL_TIP : null,
+  ].filter((text): text is string => !!text);
+  const explainId = useId();
+  const describedBy = explained.length > 0 ? explainId : undefined;
 
   let action: JSX.Element | null = null;
   if (manual && job.url) {
@@ -51,6 +90,8 @@ export const JobCard = memo(function JobCard(props: JobCardProps) {
         target="_blank"
         rel="noreferrer noopener"
         title={MANUAL_TIP}
+        aria-describedby={describedBy}
+        tabIndex={-1}
       >
         <ExternalLink size={13} aria-hidden="true" /> Open posting
       </a>
@@ -62,11 +103,13 @@ export const JobCard = memo(function JobCard(props: JobCardProps) {
         className={cx(queuedOverride && "btn-done")}
         disabled={queuedOverride || queueDisabled || !job.url}
         title={LIMIT_TIP}
+        aria-describedby={describedBy}
+        tabIndex={-1}
         iconLeft={queuedOverride ? <Check size={13} aria-hidden="true" /> : undefined}
         onClick={() => {
           if (!armed) return setArmed(true);
           setArmed(false);
-          props.onQueue(job, true);
+          queue(true);
         }}
       >
         {queuedOverride ? "Queued" : armed ? "Confirm apply anyway" : "Apply anyway"}
@@ -86,8 +129,9 @@ export const JobCard = memo(function JobCard(props: JobCardProps) {
               ? "Loading this candidate's queue"
               : undefined
         }
+        tabIndex={-1}
         iconLeft={queued ? <Check size={13} aria-hidden="true" /> : undefined}
-        onClick={() => props.onQueue(job)}
+        onClick={() => queue()}
       >
         {queued ? "Queued" : "Queue"}
       </Button>
@@ -109,11 +153,7 @@ export const JobCard = memo(function JobCard(props: JobCardProps) {
     );
   if (limited) {
     tags.push(
-      <Tag
-        key="limited"
-        kind="limited"
-        title="This employer refused this candidate because it limits how often one person can apply"
-      >
+      <Tag key="limited" kind="limited" title={LIMITED_TAG_TIP}>
         {`Limited until ${formatDayMonthYear(limitedUntil!)}`}
       </Tag>,
     );
@@ -137,11 +177,14 @@ export const JobCard = memo(function JobCard(props: JobCardProps) {
         passed && "is-passed",
         manual && "is-manual",
       )}
+      onKeyDown={onKeyDown}
     >
       <button
+        ref={body}
         type="button"
         className="job-card-body"
-        aria-label={`Details for ${job.title} at ${job.company}`}
+        aria-labelledby={titleId}
+        aria-describedby={describedBy ? `${describedBy} ${JOB_CARD_KEYS_ID}` : JOB_CARD_KEYS_ID}
         onClick={open}
       >
         <div className="job-card-top">
@@ -157,11 +200,13 @@ export const JobCard = memo(function JobCard(props: JobCardProps) {
             <span className="job-card-ring-caption">match</span>
           </div>
         </div>
-        <h3 className="job-card-title clamp-2">{job.title}</h3>
+        <h3 className="job-card-title clamp-2" id={titleId}>
+          {job.title}
+        </h3>
         {tags.length > 0 && <div className="job-card-tags">{tags}</div>}
       </button>
       <div className="job-card-strip">
-        <button type="button" className="job-card-strip-btn" onClick={open}>
+        <button type="button" className="job-card-strip-btn" tabIndex={-1} onClick={open}>
           <ChevronRight size={13} aria-hidden="true" /> Details
         </button>
         {job.url && !manual && (
@@ -171,6 +216,7 @@ export const JobCard = memo(function JobCard(props: JobCardProps) {
             target="_blank"
             rel="noreferrer noopener"
             title={job.url}
+            tabIndex={-1}
           >
             <ArrowUpRight size={13} aria-hidden="true" /> Posting
           </a>
@@ -184,13 +230,21 @@ export const JobCard = memo(function JobCard(props: JobCardProps) {
             size="sm"
             variant="ghost"
             title={passed ? "Bring this one back" : "Not interested"}
-            onClick={() => props.onPass(job.jobId)}
+            tabIndex={-1}
+            onClick={pass}
           >
             {passed ? "Undo" : "Pass"}
           </Button>
           {action}
         </div>
       </div>
+      {describedBy && (
+        <div className="job-card-explain" id={explainId}>
+          {explained.map((text) => (
+            <p key={text}>{text}</p>
+          ))}
+        </div>
+      )}
     </article>
   );
 });

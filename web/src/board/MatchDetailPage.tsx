@@ -7,7 +7,18 @@ import { useLocation } from "wouter";
 import { backendClient } from "../shell/backendClient";
 import { formatBackendError } from "../shell/formatBackendError";
 import { tables } from "../shell/hostedBackend";
-import { Button, cx, Empty, MatchRing, Pill, Section, Skeleton, useToast } from "../shell/kit";
+import {
+  Button,
+  cx,
+  Empty,
+  InfoTip,
+  MatchRing,
+  Pill,
+  Section,
+  Skeleton,
+  useToast,
+} from "../shell/kit";
+import { MANUAL_TIP } from "./JobCard";
 import { currentScope, scopeQuery, useScopedUserId } from "../partner/candidateScope";
 import { formatDayMonthYear, lookupEmployerLimits } from "../runs/employerLimits";
 import { useApplyQueue } from "../runs/useApplyQueue";
@@ -198,12 +209,18 @@ export function MatchDetailPage({ jobId }: { jobId?: string }) {
             {job.h1b_tier && <Pill tone="success">{`H-1B ${job.h1b_tier}`}</Pill>}
             {job.ats_type && <Pill tone="muted">{job.ats_type}</Pill>}
             {mode === "manual" && (
-              <Pill tone="accent" icon={<ExternalLink size={12} />}>
-                Manual apply
-              </Pill>
+              <>
+                <Pill tone="accent" icon={<ExternalLink size={12} />}>
+                  Manual apply
+                </Pill>
+                <InfoTip label="Why manual apply">{MANUAL_TIP}</InfoTip>
+              </>
             )}
             {limited && (
-              <Pill tone="warn">{`Limited until ${formatDayMonthYear(limitDate!)}`}</Pill>
+              <>
+                <Pill tone="warn">{`Limited until ${formatDayMonthYear(limitDate!)}`}</Pill>
+                <InfoTip label="Why limited">{LIMIT_TIP}</InfoTip>
+              </>
             )}
           </p>
           <p className="field-hint">{`Surfaced ${surfaced}`}</p>

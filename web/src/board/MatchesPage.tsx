@@ -18,6 +18,8 @@ import { BoardFilterBar } from "./BoardFilterBar";
 import { boardSubtitle, emptyState, filterChips, TAB_LABELS } from "./boardTexts";
 import { lookupCompanyLogos } from "./companyLogos";
 import { JobCard } from "./JobCard";
+import { JOB_CARD_KEYS_ID, JOB_CARD_KEYS_TEXT } from "./cardKeys";
+import { focusWhenReady } from "../shell/focusWhenReady";
 import { jobCardModel, type JobCardModel } from "./jobCardModel";
 import { postingUrl } from "./matchRow";
 import { lockNoteForKind } from "./profileFacts";
@@ -169,8 +171,26 @@ export function MatchesPage({ hidden }: { hidden: boolean }) {
         latest.current.toast.error("That did not go through", formatBackendError(failure));
     });
   }, []);
+  // Coming back from a match's page, focus returns to the card that opened it.
+  const openedFrom = useRef<string | null>(null);
+  useEffect(() => {
+    const jobId = openedFrom.current;
+    if (hidden || jobId === null) return;
+    openedFrom.current = null;
+    // The board puts its scroll position back itself.
+    focusWhenReady(
+      () =>
+        pageRef.current?.querySelector<HTMLElement>(
+          `.job-card[data-job-id="${CSS.escape(jobId)}"] .job-card-body`,
+        ),
+      { preventScroll: true },
+    );
+  }, [hidden]);
   const onOpenDetail = useCallback(
-    (id: string) => navigate(`/matches/${encodeURIComponent(id)}`),
+    (id: string) => {
+      openedFrom.current = id;
+      navigate(`/matches/${encodeURIComponent(id)}`);
+    },
     [navigate],
   );
   const onQueueCard = useCallback(
@@ -275,9 +295,12 @@ export function MatchesPage({ hidden }: { hidden: boolean }) {
           })}
         </p>
       </header>
+      <p id={JOB_CARD_KEYS_ID} hidden>
+        {JOB_CARD_KEYS_TEXT}
+      </p>
       <UnlockStrip scope={board.scope} data={strip.line} ready={idle} />
       <div className="job-filters">
-        <Tabs skin="filter" items={tabs} value={tab} onChange={setTab} />
+        <Tabs skin="filter" items={tabs} value={tab} onChange={setTab} label="Bands" />
         <div className="job-filters-actions">
           <Button
             variant="ghost"

@@ -5,6 +5,7 @@ import { motion } from "framer-motion";
 import { CircleCheck, LogOut, Users } from "lucide-react";
 import { useState } from "react";
 import { Button, motionEase, Pill, Section, useToast } from "../shell/kit";
+import { focusPageHeading } from "../shell/frame/pageFocus";
 import { connectorFailureText, sessionEmail, useConnectorSession } from "./connectorAuth";
 import { ConnectorSignInForm } from "./ConnectorSignInForm";
 import { tovrenClient, tovrenConfigured, tovrenSignIn, tovrenSignOut } from "./tovrenClient";
@@ -43,6 +44,8 @@ function ConfiguredConnector() {
     try {
       await tovrenSignOut();
       toast.info("Signed out of tovren");
+      // The sign-in form takes the button's place: the page's heading takes focus.
+      focusPageHeading();
     } catch (failure) {
       toast.error("Couldn't sign out of tovren", connectorFailureText(failure, "tovren"));
     } finally {

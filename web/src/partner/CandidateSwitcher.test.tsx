@@ -1,4 +1,4 @@
-import { fireEvent, render, screen } from "@testing-library/react";
+import { fireEvent, render, screen, within } from "@testing-library/react";
 import { describe, expect, it, vi } from "vitest";
 import { bookFromPartnerRows } from "./book";
 import { CandidateSwitcher, type CandidateSwitcherProps } from "./CandidateSwitcher";
@@ -34,7 +34,8 @@ function renderSwitcher(change: Partial<CandidateSwitcherProps> = {}) {
 const trigger = () => document.querySelector(".switcher-trigger") as HTMLButtonElement;
 const names = () =>
   screen
-    .queryAllByRole("menuitem")
+    .queryAllByRole("button")
+    .filter((item) => item.closest('[role="dialog"]'))
     .map((item) => item.querySelector(".switcher-entry .truncate")?.textContent)
     .filter(Boolean);
 
@@ -74,18 +75,22 @@ describe("the candidate switcher", () => {
   it("switches to another entry; choosing the active one only closes the menu", () => {
     const props = renderSwitcher();
     fireEvent.click(trigger());
-    fireEvent.click(screen.getByRole("menuitem", { name: /Elena Garcia/ }));
+    fireEvent.click(
+      within(screen.getByRole("dialog")).getByRole("button", { name: /Elena Garcia/ }),
+    );
     expect(props.onSwitch).not.toHaveBeenCalled();
-    expect(screen.queryByRole("menu")).toBeNull();
+    expect(screen.queryByRole("dialog")).toBeNull();
     fireEvent.click(trigger());
-    fireEvent.click(screen.getByRole("menuitem", { name: /Tom Okafor/ }));
+    fireEvent.click(within(screen.getByRole("dialog")).getByRole("button", { name: /Tom Okafor/ }));
     expect(props.onSwitch).toHaveBeenCalledWith("u4");
   });
 
   it("opens the portal from its footer", () => {
     const props = renderSwitcher();
     fireEvent.click(trigger());
-    const footer = screen.getByRole("menuitem", { name: "Manage candidates in the portal" });
+    const footer = within(screen.getByRole("dialog")).getByRole("button", {
+      name: "Manage candidates in the portal",
+    });
     expect(footer.title).toBe(props.footerHref);
     fireEvent.click(footer);
     expect(props.onOpenFooter).toHaveBeenCalled();

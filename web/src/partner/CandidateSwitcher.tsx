@@ -57,7 +57,7 @@ export function CandidateSwitcher({
     <button
       type="button"
       className="switcher-trigger"
-      aria-haspopup="menu"
+      aria-haspopup="dialog"
       aria-expanded={open}
       disabled={busy}
       onClick={() => (open ? close() : setOpen(true))}
@@ -86,7 +86,7 @@ export function CandidateSwitcher({
   }
 
   return (
-    <Menu open={open} onClose={close} trigger={trigger}>
+    <Menu open={open} onClose={close} trigger={trigger} kind="dialog" label="Your candidates">
       <MenuLabel>Your candidates</MenuLabel>
       {searchable && (
         <MenuSearch>
@@ -102,6 +102,14 @@ export function CandidateSwitcher({
               aria-label="Search candidates"
               value={query}
               onChange={(event) => setQuery(event.target.value)}
+              onKeyDown={(event) => {
+                // Enter takes the first candidate the search leaves.
+                const first = shown[0];
+                if (event.key !== "Enter" || !first) return;
+                event.preventDefault();
+                close();
+                if (first.user_id !== active?.user_id) onSwitch(first.user_id);
+              }}
             />
           </div>
         </MenuSearch>

@@ -6,6 +6,8 @@ import { useState, type FormEvent } from "react";
 import { ChevronRight, Lock, Mail } from "lucide-react";
 import { connectorFailureText } from "./connectorAuth";
 import { Button, Input, useToast } from "../shell/kit";
+import { focusWhenReady } from "../shell/focusWhenReady";
+import { focusPageHeading } from "../shell/frame/pageFocus";
 
 export interface ConnectorSignInFormProps {
   /** The platform's name, for the message when it cannot be reached. */
@@ -61,8 +63,12 @@ export function ConnectorSignInForm({
       setEmail("");
       setPassword("");
       toast.success(successText);
+      // The form gives way to the connected view: its heading takes focus.
+      focusPageHeading();
     } catch (failure) {
       setError(connectorFailureText(failure, platform));
+      // The busy button lost focus; the password is what the user will most likely fix.
+      focusWhenReady(() => document.getElementById(passwordId));
     } finally {
       setBusy(false);
     }

@@ -4,6 +4,7 @@
 import { LogOut, Plug } from "lucide-react";
 import { useState } from "react";
 import { Button, Pill, Section, useToast } from "../shell/kit";
+import { focusPageHeading } from "../shell/frame/pageFocus";
 import { connectorFailureText, sessionEmail, useConnectorSession } from "./connectorAuth";
 import { ConnectorSignInForm } from "./ConnectorSignInForm";
 import {
@@ -64,6 +65,8 @@ export function StaffingConnectionPanel({ connection }: { connection: StaffingCo
     try {
       await staffingSignOut(connection);
       toast.info(`Signed out of ${label}`);
+      // The sign-in form takes the button's place: the page's heading takes focus.
+      focusPageHeading();
     } catch (failure) {
       toast.error(`Couldn't sign out of ${label}`, connectorFailureText(failure, label));
     } finally {

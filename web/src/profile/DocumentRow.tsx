@@ -50,7 +50,7 @@ export function DocumentRow({
     setRenaming(null);
   };
   return (
-    <tr className={cx("doc-row", doc.status !== "active" && "is-dim")}>
+    <tr className={cx("doc-row", doc.status !== "active" && "is-dim")} data-doc-id={doc.id}>
       <td>
         <div className="row-3 row-top">
           <span
@@ -138,11 +138,14 @@ export function DocumentRow({
           open={menu}
           onClose={() => setMenu(false)}
           align="right"
+          label={`Actions for ${doc.name}`}
           trigger={
             <button
               type="button"
               className="icon-button"
               aria-label={`Actions for ${doc.name}`}
+              aria-haspopup="menu"
+              aria-expanded={menu}
               onClick={() => setMenu((m) => !m)}
             >
               <MoreHorizontal size={16} aria-hidden="true" />

@@ -10,6 +10,8 @@ import { openExternal } from "../shell/openExternal";
 import { LinksSection, MasterResumeCard, UploadCard } from "./DocumentCards";
 import { AddDocumentDialog, PreviewDialog } from "./DocumentDialogs";
 import { DocumentRow, type DocumentAction } from "./DocumentRow";
+import { focusWhenReady } from "../shell/focusWhenReady";
+
 import {
   documentFileUrl,
   trashDocument,
@@ -33,6 +35,11 @@ import { defaultAfterUpload } from "./resumeDefault";
 import { resumeSource } from "./usableResume";
 import { useCandidateProfile } from "./useCandidateProfile";
 import { useDocuments } from "./useDocuments";
+
+const rowActions = (docId: string) =>
+  document.querySelector<HTMLElement>(
+    `.doc-row[data-doc-id="${CSS.escape(docId)}"] button[aria-haspopup="menu"]`,
+  );
 
 function Hero({ children }: { children?: React.ReactNode }) {
   return (
@@ -173,6 +180,10 @@ export function DocumentsPage() {
         return void run(async () => {
           await trashDocument(backendClient, doc.id);
           setTrashed({ id: doc.id, name: doc.name, wasDefault: doc.isDefault });
+          // The row is gone: the undo bar's button is where the user can act next.
+          focusWhenReady(() =>
+            document.querySelector<HTMLElement>(".undo-bar button:not(:disabled)"),
+          );
           toast.success("Moved to trash", doc.name);
         });
       case "untrash":
@@ -315,6 +326,7 @@ export function DocumentsPage() {
           value={tab}
           onChange={setTab}
           skin="filter"
+          label="Kind of document"
         />
         <div className="row-2">
           <Input
@@ -324,7 +336,13 @@ export function DocumentsPage() {
             value={search}
             onChange={(e) => setSearch(e.target.value)}
           />
-          <Tabs items={STATUS_FILTERS} value={status} onChange={setStatus} skin="filter" />
+          <Tabs
+            items={STATUS_FILTERS}
+            value={status}
+            onChange={setStatus}
+            skin="filter"
+            label="Status"
+          />
         </div>
       </div>
       {trashed && (
@@ -337,6 +355,8 @@ export function DocumentsPage() {
                 await takeOutOfTrash(trashed.id, trashed.wasDefault);
                 toast.success("Taken out of trash", trashed.name);
                 setTrashed(null);
+                // Back on the restored row.
+                focusWhenReady(() => rowActions(trashed.id));
               })
             }
           >

@@ -93,14 +93,20 @@ describe("LaneCard", () => {
     expect(onOpen).not.toHaveBeenCalled();
   });
 
-  it("opens on click, Enter and Space", () => {
+  it("opens from its title button and from a click anywhere on it, with no button inside another", () => {
     const onOpen = vi.fn();
-    render(<LaneCard laneIndex={0} lane={live()} onOpen={onOpen} />);
-    const card = screen.getByRole("button", { name: /^Lane 1/ });
-    fireEvent.click(card);
-    fireEvent.keyDown(card, { key: "Enter" });
-    fireEvent.keyDown(card, { key: " " });
-    expect(onOpen).toHaveBeenCalledTimes(3);
+    const { container } = render(
+      <LaneCard laneIndex={0} lane={live()} onOpen={onOpen} onCancel={() => {}} />,
+    );
+    const open = screen.getByRole("button", { name: /^Lane 1:/ });
+    expect(open.getAttribute("aria-haspopup")).toBe("dialog");
+    fireEvent.click(open);
+    fireEvent.click(container.querySelector(".lane-rail")!);
+    expect(onOpen).toHaveBeenCalledTimes(2);
+    expect(container.querySelector('[role="button"], button button')).toBeNull();
+    // Its status is a live region the title button is described by.
+    const status = screen.getByRole("status");
+    expect(open.getAttribute("aria-describedby")).toBe(status.id);
   });
 
   it("shows the coverage meter when the documents report one and there is no outcome yet", () => {

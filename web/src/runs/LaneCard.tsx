@@ -1,14 +1,14 @@
 // One lane of the queue page: what it applies to, how far it got, what it does now, its clock,
 // cost or outcome, and its actions. A slot without a lane is a plain idle box.
 
-import { useEffect, useRef, useState, type KeyboardEvent, type SyntheticEvent } from "react";
+import { useEffect, useId, useRef, useState, type SyntheticEvent } from "react";
 import { motion } from "framer-motion";
 import { Cloud, FileText, FolderOpen, X } from "lucide-react";
 import { Avatar } from "../board/Avatar";
 import { useCostVisibility } from "../partner/costVisibility";
 import { Badge, Button, cx, Meter, type BadgeTone } from "../shell/kit";
 import { laneOutcome } from "./laneOutcome";
-import { formatElapsed, laneStageStrip, laneStatusLine } from "./laneTexts";
+import { formatElapsed, laneStageStrip, laneStatusLine, type ChipState } from "./laneTexts";
 import { isFinishedStatus, type LaneState } from "./laneTypes";
 import { hostLabel, type JobFacts } from "./jobFacts";
 
@@ -40,6 +40,14 @@ function useLaneClock(lane: LaneState): string {
 }
 
 const stopHere = (event: SyntheticEvent) => event.stopPropagation();
+
+const STAGE_STATE_TEXT: Record<ChipState, string> = {
+  done: "done",
+  active: "in progress",
+  pending: "not yet",
+  skipped: "skipped",
+  failed: "failed",
+};
 
 function LaneFoot({ lane, showCosts }: { lane: LaneState; showCosts: boolean }) {
   const outcome = isFinishedStatus(lane.status) ? laneOutcome(lane) : undefined;
@@ -96,22 +104,11 @@ function LiveLaneCard({
   const company = job?.company || host;
   const status = laneStatusLine(lane, showCosts);
   const cancellable = !isFinishedStatus(lane.status) && lane.status !== "cancelling";
-  const onKeyDown = (event: KeyboardEvent) => {
-    if (event.target !== event.currentTarget) return;
-    if (event.key === "Enter" || event.key === " ") {
-      event.preventDefault();
-      onOpen?.();
-    }
-  };
+  const statusId = useId();
+  // A click anywhere on the card opens it; for the keyboard and screen readers the title is
+  // the button that does, and the actions are buttons beside it, never inside it.
   return (
-    <div
-      className={cx("lane-card", "is-live", open && "is-open")}
-      role="button"
-      tabIndex={0}
-      aria-label={`Lane ${laneIndex + 1}: ${job?.title || host}`}
-      onClick={() => onOpen?.()}
-      onKeyDown={onKeyDown}
-    >
+    <div className={cx("lane-card", "is-live", open && "is-open")} onClick={() => onOpen?.()}>
       <div className="lane-head">
         {cloud ? (
           <span className="lane-chip is-cloud" title="Running on the cloud server">
@@ -121,28 +118,39 @@ function LiveLaneCard({
           <span className="lane-chip">{laneIndex + 1}</span>
         )}
         <Avatar company={company} size="sm" src={job?.logo ?? null} />
-        <div className="lane-titles">
-          <div className="lane-role" title={job?.title || lane.url}>
+        <button
+          type="button"
+          className="lane-titles lane-open"
+          aria-haspopup="dialog"
+          aria-expanded={open ?? false}
+          aria-describedby={statusId}
+          onClick={(event) => {
+            event.stopPropagation();
+            onOpen?.();
+          }}
+        >
+          <span className="visually-hidden">Lane {laneIndex + 1}: </span>
+          <span className="lane-role" title={job?.title || lane.url}>
             {job?.title || host}
-          </div>
-          <div className="lane-company">{job?.company || lane.url}</div>
-        </div>
+          </span>
+          <span className="lane-company">{job?.company || lane.url}</span>
+        </button>
         <span className="lane-clock">{clock}</span>
       </div>
-      <ol className="lane-rail" aria-hidden="true">
+      <ol className="lane-rail" aria-label="Progress">
         {laneStageStrip(lane).map((chip) => (
           <li key={chip.label} className={cx("lane-stop", `is-${chip.state}`)}>
             <span className="lane-stop-dot" />
             {chip.label}
+            <span className="visually-hidden">: {STAGE_STATE_TEXT[chip.state]}</span>
           </li>
         ))}
       </ol>
-      {(status !== "" || lane.toolCount > 0) && (
-        <div className="lane-status">
-          <span className="lane-status-text">{status}</span>
-          {lane.toolCount > 0 && <span className="lane-tools">{lane.toolCount} tools</span>}
-        </div>
-      )}
+      {/* Read out as it changes. */}
+      <div className="lane-status" role="status" id={statusId}>
+        {status !== "" && <span className="lane-status-text">{status}</span>}
+        {lane.toolCount > 0 && <span className="lane-tools">{lane.toolCount} tools</span>}
+      </div>
       <div className="lane-foot">
         <LaneFoot lane={lane} showCosts={showCosts} />
       </div>

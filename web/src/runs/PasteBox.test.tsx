@@ -30,6 +30,8 @@ describe("PasteBox", () => {
     expect(screen.getByText("1 URL not added")).toBeTruthy();
     expect(box.value).toBe("https://example.com/careers/9");
     expect(onClose).not.toHaveBeenCalled();
+    // The button is disabled now; focus waits in the box with the lines left.
+    expect(document.activeElement).toBe(box);
   });
 
   it("counts every supported line even when the queue already held them, then empties and closes", async () => {

@@ -1,11 +1,12 @@
 // The queue page's paste box: one posting link per line; supported links join the queue and
 // unsupported ones stay in the box.
 
-import { useMemo, useState } from "react";
+import { useEffect, useMemo, useRef, useState } from "react";
 import { AnimatePresence, motion } from "framer-motion";
 import { useCustomAtsSites } from "../board/atsCustomSites";
 import { Button, Textarea, useToast } from "../shell/kit";
 import { splitPastedUrls } from "../profile/pastedLinks";
+import { focusWhenReady } from "../shell/focusWhenReady";
 
 export interface PasteBoxProps {
   open: boolean;
@@ -25,12 +26,20 @@ export function PasteBox({ open, ready, icims, add, onClose }: PasteBoxProps) {
   const split = useMemo(() => splitPastedUrls(text, sites, { icims }), [text, sites, icims]);
   const supported = split.supported.length;
   const unsupported = split.unsupported.length;
+  const field = useRef<HTMLTextAreaElement>(null);
+  // The control that opened the box, where focus goes back when adding closes it.
+  const opener = useRef<Element | null>(null);
+  useEffect(() => {
+    if (open) opener.current = document.activeElement;
+  }, [open]);
 
   const submit = async () => {
     await add(split.supported.map((url) => ({ url })));
     toast.success(`Added ${supported}`, "Ready when you are.");
     if (unsupported > 0) {
       setText(split.unsupported.join("\n"));
+      // The button is disabled now: the user goes on with the lines left in the box.
+      field.current?.focus();
       toast.warn(
         `${urlCount(unsupported)} not added`,
         "Pelbrook can only automate supported ATS application pages. The rejected lines are still in the box.",
@@ -38,6 +47,8 @@ export function PasteBox({ open, ready, icims, add, onClose }: PasteBoxProps) {
     } else {
       setText("");
       onClose();
+      const back = opener.current;
+      if (back instanceof HTMLElement) focusWhenReady(() => (back.isConnected ? back : null));
     }
   };
 
@@ -52,6 +63,7 @@ export function PasteBox({ open, ready, icims, add, onClose }: PasteBoxProps) {
           transition={{ duration: 0.2 }}
         >
           <Textarea
+            ref={field}
             aria-label="Posting links"
             rows={4}
             placeholder="One URL per line: Greenhouse, Workday, Ashby, Workable, BambooHR, Rippling, Pinpoint, Recruitee, or SmartRecruiters"

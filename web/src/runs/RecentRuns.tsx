@@ -46,14 +46,9 @@ function RecentRow({
   const duration = lane.result?.duration_ms;
   const tools = finite(lane.result?.tool_call_count) ? lane.result.tool_call_count : lane.toolCount;
   return (
-    <li
-      className="recent-row"
-      tabIndex={0}
-      onClick={() => onOpen(lane)}
-      onKeyDown={(event) => {
-        if (event.target === event.currentTarget && event.key === "Enter") onOpen(lane);
-      }}
-    >
+    // A click anywhere on the row opens the run; its title is the button that does for the
+    // keyboard (Enter and Space) and for screen readers.
+    <li className="recent-row" onClick={() => onOpen(lane)}>
       {outcome ? (
         <Badge
           outcome={outcome.outcome}
@@ -62,10 +57,18 @@ function RecentRow({
       ) : (
         <Pill tone="neutral">{lane.status}</Pill>
       )}
-      <span className="recent-title">
+      <button
+        type="button"
+        className="recent-title recent-open"
+        aria-haspopup="dialog"
+        onClick={(event) => {
+          event.stopPropagation();
+          onOpen(lane);
+        }}
+      >
         {facts?.title || lane.url}
         {facts?.company && ` · ${facts.company}`}
-      </span>
+      </button>
       {cloud && <Pill tone="info">cloud</Pill>}
       {showCosts && !cloud && <span className="recent-figure">${runCost(lane).toFixed(4)}</span>}
       {finite(duration) && <span className="recent-figure">{Math.round(duration / 1000)}s</span>}

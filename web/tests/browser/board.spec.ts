@@ -87,7 +87,9 @@ describe("the matches board", () => {
       await page.evaluate(() => document.fonts.ready);
       await settled(page);
       // A page taller than the window must not squeeze the tab row out of sight.
-      const tabs = page.getByRole("tab", { name: /^(Matches|Applying to|Recent work)$/ });
+      const tabs = page
+        .getByRole("navigation", { name: "Pages" })
+        .getByRole("button", { name: /^(Matches|Applying to|Recent work)$/ });
       expect(await tabs.count()).toBe(3);
       for (const tab of await tabs.all()) {
         const hit = await tab.evaluate((el) => {
@@ -108,7 +110,10 @@ describe("the matches board", () => {
     const live = await boardCount(page);
     expect(live).toBeGreaterThan(200);
 
-    await page.getByRole("tab", { name: /^Sweet spot/ }).click();
+    await page
+      .getByRole("group", { name: "Bands" })
+      .getByRole("button", { name: /^Sweet spot/ })
+      .click();
     const scores = await cards(page)
       .locator(".ring")
       .evaluateAll((rings) =>
@@ -116,7 +121,7 @@ describe("the matches board", () => {
       );
     expect(scores.length).toBeGreaterThan(0);
     expect(Math.min(...scores)).toBeGreaterThanOrEqual(80);
-    await page.getByRole("tab", { name: /^All/ }).click();
+    await page.getByRole("group", { name: "Bands" }).getByRole("button", { name: /^All/ }).click();
 
     await idle(page);
     await pickFilter(page, /^ATS$/, "Greenhouse");
@@ -186,13 +191,18 @@ describe("the matches board", () => {
 
   it("a passed role leaves the board and is found on Passed, then comes back", async () => {
     const page = await signedInBoard();
-    const passedTab = page.getByRole("tab", { name: /^Passed/ });
+    const passedTab = page
+      .getByRole("group", { name: "Bands" })
+      .getByRole("button", { name: /^Passed/ });
     const before = await passedTab.textContent();
     const id = (await cards(page).first().getAttribute("data-job-id"))!;
     const card = () => page.locator(`.job-card[data-job-id="${id}"]`);
     await card().getByRole("button", { name: "Pass" }).click();
     await expect.poll(() => card().count()).toBe(0);
-    await page.getByRole("tab", { name: /^Passed/ }).click();
+    await page
+      .getByRole("group", { name: "Bands" })
+      .getByRole("button", { name: /^Passed/ })
+      .click();
     await expect
       .poll(() => page.locator(".page-hero-sub").textContent())
       .toMatch(/dismissed posting/);
@@ -214,7 +224,8 @@ describe("the matches board", () => {
     const title = (await target.locator(".job-card-title").textContent())!;
     const scrolled = await page.evaluate(() => document.querySelector(".app-shell")!.scrollTop);
     expect(scrolled).toBeGreaterThan(0);
-    await target.getByRole("button", { name: /^Details for / }).click();
+    const jobId = await target.getAttribute("data-job-id");
+    await target.locator(".job-card-body").click();
     await expect.poll(() => new URL(page.url()).pathname).toMatch(/^\/matches\//);
     await expect.poll(() => page.locator("h1").filter({ hasText: title }).count()).toBe(1);
     expect(await page.getByText("Job description", { exact: true }).count()).toBe(1);
@@ -236,6 +247,16 @@ describe("the matches board", () => {
       .poll(() => page.evaluate(() => document.querySelector(".app-shell")!.scrollTop))
       .toBe(scrolled);
     expect(await page.locator(".filter-pill.is-set").filter({ hasText: "Hybrid" }).count()).toBe(1);
+    // Focus is back on the card that opened the page.
+    await expect
+      .poll(() =>
+        page.evaluate(
+          () =>
+            document.activeElement?.classList.contains("job-card-body") &&
+            document.activeElement.closest(".job-card")?.getAttribute("data-job-id"),
+        ),
+      )
+      .toBe(jobId);
     await page.close();
   });
 });

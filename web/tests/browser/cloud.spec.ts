@@ -37,7 +37,10 @@ describe("cloud runs", () => {
     await signIn(page, CANDIDATE);
     await expect.poll(() => pathOf(page)).toBe("/");
     await skipTourIfShown(page);
-    await page.getByRole("tab", { name: "Applying to" }).click();
+    await page
+      .getByRole("navigation", { name: "Pages" })
+      .getByRole("button", { name: "Applying to" })
+      .click();
     await expect.poll(() => pathOf(page)).toBe("/queue");
 
     await page.getByRole("button", { name: "Paste URLs" }).click();
@@ -94,7 +97,10 @@ describe("cloud runs", () => {
     };
     await expect.poll(storedRuns, { timeout: 30_000 }).toBe(3);
 
-    await page.getByRole("tab", { name: "Recent work" }).click();
+    await page
+      .getByRole("navigation", { name: "Pages" })
+      .getByRole("button", { name: "Recent work" })
+      .click();
     await expect.poll(() => pathOf(page)).toBe("/history");
     const rows = page.locator(".history-row");
     await expect.poll(() => rows.count(), { timeout: 15_000 }).toBe(3);

@@ -23,11 +23,17 @@ async function documentsFor(candidate: string): Promise<Page> {
   await signIn(page, RECRUITER);
   await expect.poll(() => pathOf(page)).toBe("/");
   await page.locator(".switcher-trigger").click();
-  await page.getByRole("menuitem", { name: new RegExp(candidate) }).click();
+  await page
+    .getByRole("dialog", { name: "Your candidates" })
+    .getByRole("button", { name: new RegExp(candidate) })
+    .click();
   await expect
     .poll(() => page.locator(".switcher-trigger .switcher-name").textContent())
     .toBe(candidate);
-  await page.getByRole("tab", { name: "Documents" }).click();
+  await page
+    .getByRole("navigation", { name: "Pages" })
+    .getByRole("button", { name: "Documents" })
+    .click();
   await expect.poll(() => pathOf(page)).toBe("/documents");
   await expect.poll(() => page.locator(".page-hero-sub").count()).toBe(1);
   return page;
@@ -62,12 +68,27 @@ describe("the documents page", () => {
     const renamed = page.locator(".doc-row", { hasText: "Riley Chen, 2026" });
     await expect.poll(() => renamed.count()).toBe(1);
 
-    await renamed.getByRole("button", { name: /^Actions for/ }).click();
-    await page.getByRole("menuitem", { name: "Move to trash" }).click();
+    // By keyboard: the actions menu's last item is "Move to trash"; focus then waits on Undo,
+    // and after Undo on the restored row's actions.
+    const actions = renamed.getByRole("button", { name: /^Actions for/ });
+    await actions.focus();
+    await page.keyboard.press("Enter");
+    await page.keyboard.press("End");
+    const focusedName = () =>
+      page.evaluate(() =>
+        (
+          document.activeElement?.getAttribute("aria-label") ??
+          document.activeElement?.textContent ??
+          ""
+        ).trim(),
+      );
+    expect(await focusedName()).toBe("Move to trash");
+    await page.keyboard.press("Enter");
     await expect
       .poll(() => page.locator(".undo-bar").textContent())
       .toContain("Moved “Riley Chen, 2026” to trash.");
     await expect.poll(() => renamed.count()).toBe(0);
+    await expect.poll(focusedName).toBe("Undo");
 
     // With the default in the trash, a file the service cannot read is uploaded: it stays in
     // the list but the default goes back to the resume applications used before it.
@@ -86,7 +107,7 @@ describe("the documents page", () => {
       .toBe("Applications attach “resume.docx”.");
     expect(await unreadable.textContent()).not.toContain("Default");
 
-    // Undo brings the trashed resume back as the default it was.
+    // Undo brings the trashed resume back as the default it was, and focus to its row.
     await page.locator(".undo-bar").getByRole("button", { name: "Undo" }).click();
     await expect.poll(() => renamed.count()).toBe(1);
     await expect.poll(() => page.locator(".undo-bar").count()).toBe(0);
@@ -94,10 +115,14 @@ describe("the documents page", () => {
     await expect
       .poll(() => page.locator(".page-hero-sub").textContent())
       .toBe("Applications attach “Riley Chen, 2026”.");
+    await expect.poll(focusedName).toBe("Actions for Riley Chen, 2026");
     await settled(page);
     await page.screenshot({ path: screenshotPath("documents-light"), fullPage: true });
 
-    await page.getByRole("tab", { name: "Profile" }).click();
+    await page
+      .getByRole("navigation", { name: "Pages" })
+      .getByRole("button", { name: "Profile" })
+      .click();
     await expect
       .poll(() => page.locator(".section", { hasText: "Experience" }).first().textContent())
       .toContain("Harbor Logistics");
@@ -127,7 +152,10 @@ describe("the documents page", () => {
     await dialog.getByLabel("Name").fill("Portfolio");
     await dialog.getByRole("button", { name: "Add document" }).click();
     await expect.poll(() => dialog.count()).toBe(0);
-    await page.getByRole("tab", { name: /Links/ }).click();
+    await page
+      .getByRole("group", { name: "Kind of document" })
+      .getByRole("button", { name: /Links/ })
+      .click();
     await expect
       .poll(() => page.locator(".doc-row", { hasText: "Portfolio" }).textContent())
       .toContain("https://portfolio.example.com/work");

@@ -30,7 +30,10 @@ const platformLogin = (email: string) => {
 
 async function openRecruiterPage(page: Page) {
   await expect.poll(() => pathOf(page)).toBe("/");
-  await page.getByRole("tab", { name: "Recruiter" }).click();
+  await page
+    .getByRole("navigation", { name: "Pages" })
+    .getByRole("button", { name: "Recruiter" })
+    .click();
   await expect.poll(() => pathOf(page)).toBe("/recruiter");
 }
 
@@ -115,25 +118,34 @@ describe("the candidate switcher", () => {
       }));
     const before = await measure();
     await page.locator("#switcher-search").fill("webb");
-    await expect.poll(() => menu.getByRole("menuitem").count()).toBe(2);
+    await expect.poll(() => menu.locator(".switcher-entry").count()).toBe(1);
     const after = await measure();
     expect(after.width).toBe(before.width);
     expect([before.sideways, after.sideways, after.down]).toEqual([false, false, false]);
     await page.close();
   });
 
-  it("is dimmed on a page for every candidate, but its open menu is not see-through", async () => {
+  it("is dimmed on a page for every candidate, but its open menu is in full colour", async () => {
     const page = await openPage(browser, "/signin");
     await signIn(page, "alex.morgan@northwind.test");
     await expect.poll(() => pathOf(page)).toBe("/");
-    await page.getByRole("tab", { name: "Preferences" }).click();
+    await page
+      .getByRole("navigation", { name: "Pages" })
+      .getByRole("button", { name: "Preferences" })
+      .click();
     await expect.poll(() => pathOf(page)).toBe("/settings");
-    const opacity = () =>
-      page.locator(".shell-switcher").evaluate((element) => getComputedStyle(element).opacity);
-    await expect.poll(opacity).toBe("0.5");
+    // Dimmed by colour, not by see-through text, so its texts stay readable.
+    const dimming = () =>
+      page
+        .locator(".shell-switcher")
+        .evaluate((element) => [
+          getComputedStyle(element).opacity,
+          getComputedStyle(element).filter,
+        ]);
+    await expect.poll(dimming).toEqual(["1", "grayscale(1)"]);
     await page.locator(".switcher-trigger").click();
     await expect.poll(() => page.locator(".shell-switcher .menu").count()).toBe(1);
-    await expect.poll(opacity).toBe("1");
+    await expect.poll(dimming).toEqual(["1", "none"]);
     await page.close();
   });
 });
@@ -148,7 +160,10 @@ describe("preferences and updates", () => {
     await signIn(page, "jordan.lee@pelbrook.test");
     await expect.poll(() => pathOf(page)).toBe("/");
     await skipTourIfShown(page);
-    await page.getByRole("tab", { name: "Preferences" }).click();
+    await page
+      .getByRole("navigation", { name: "Pages" })
+      .getByRole("button", { name: "Preferences" })
+      .click();
     await page.getByLabel("Salutation").fill("Dear Hiring Team at Acme,");
     await page.getByLabel("Parallel lanes").fill("4");
     await page.getByRole("button", { name: "Save defaults" }).click();

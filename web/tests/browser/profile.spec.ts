@@ -26,7 +26,10 @@ async function profileOf(email: string, appearance?: "light" | "dark"): Promise<
   );
   await signIn(page, email);
   await expect.poll(() => pathOf(page)).toBe("/");
-  await page.getByRole("tab", { name: "Profile" }).click();
+  await page
+    .getByRole("navigation", { name: "Pages" })
+    .getByRole("button", { name: "Profile" })
+    .click();
   await expect.poll(() => pathOf(page)).toBe("/profile");
   await expect.poll(() => page.locator(".profile-name").count()).toBe(1);
   return page;

@@ -7,6 +7,7 @@ import { baseUrl, launchBrowser, screenshotPath } from "./browser";
 import { addFakeHost, fakeHostCalls } from "./fakeHostInit";
 import { demoAccount, localServices } from "./services";
 import { tourClosedFiles } from "./signedInPage";
+import { seriousViolations, type AxeFinding } from "./axeCheck";
 
 const CANDIDATE = "jordan.lee@pelbrook.test";
 const POSTINGS = [
@@ -34,7 +35,10 @@ const settled = (page: Page) =>
   });
 
 async function signedInOnQueue(appearance: "light" | "dark"): Promise<Page> {
-  const page = await browser.newPage({ viewport: { width: 1280, height: 900 } });
+  // A context of its own: axe's runner needs one.
+  const context = await browser.newContext({ viewport: { width: 1280, height: 900 } });
+  const page = await context.newPage();
+  page.on("close", () => void context.close());
   await page.addInitScript(
     (value) => localStorage.setItem("pelbrook.appearance", value),
     appearance,
@@ -49,7 +53,10 @@ async function signedInOnQueue(appearance: "light" | "dark"): Promise<Page> {
   const tour = page.locator(".tour-card");
   if (await tour.isVisible()) await tour.getByRole("button", { name: "Skip" }).click();
   await expect.poll(() => tour.count()).toBe(0);
-  await page.getByRole("tab", { name: "Applying to" }).click();
+  await page
+    .getByRole("navigation", { name: "Pages" })
+    .getByRole("button", { name: "Applying to" })
+    .click();
   await expect.poll(() => pathOf(page)).toBe("/queue");
   return page;
 }
@@ -122,6 +129,7 @@ async function backendRows(runIds: string[]) {
 
 describe("queue page", () => {
   it("queues pasted links, runs a batch in lanes, lists the outcomes and writes the run rows", async () => {
+    const axe: AxeFinding[] = [];
     for (const appearance of ["light", "dark"] as const) {
       const page = await signedInOnQueue(appearance);
       await scriptWorker(page);
@@ -152,6 +160,7 @@ describe("queue page", () => {
       await expect
         .poll(() => dialog.locator(".batch-row").allTextContents())
         .toContain(`Applications${before + 3}`);
+      axe.push(...(await seriousViolations(page, `confirm dialog (${appearance})`)));
       await dialog.getByRole("button", { name: /^Apply to / }).click();
 
       // Lanes fill one after another and show the run's progress.
@@ -171,6 +180,19 @@ describe("queue page", () => {
         path: screenshotPath(`queue-running-${appearance}`),
         fullPage: true,
       });
+      axe.push(...(await seriousViolations(page, `running queue (${appearance})`)));
+
+      // A lane opens by keyboard; its log scrolls from the keyboard; Escape gives focus back.
+      const laneOpen = page.locator(".lane-card.is-live .lane-open").first();
+      await laneOpen.focus();
+      await page.keyboard.press("Enter");
+      const log = page.getByRole("log", { name: "Run log" });
+      await log.waitFor();
+      expect(await log.getAttribute("tabindex")).toBe("0");
+      axe.push(...(await seriousViolations(page, `live run drawer (${appearance})`)));
+      await page.keyboard.press("Escape");
+      await expect.poll(() => page.locator(".drawer").count()).toBe(0);
+      expect(await laneOpen.evaluate((el) => el === document.activeElement)).toBe(true);
 
       await page.evaluate(() => (window as unknown as { __release: () => void }).__release());
       await expect
@@ -180,6 +202,15 @@ describe("queue page", () => {
       const pills = await page.locator(".recent-pills").textContent();
       expect(pills).toContain("submitted");
       expect(pills).toContain("need attention");
+      // A Recent row opens with Space as well as Enter.
+      const recentOpen = page.locator(".recent-row .recent-open").first();
+      await recentOpen.focus();
+      await page.keyboard.press(" ");
+      await page.locator(".drawer").waitFor();
+      axe.push(...(await seriousViolations(page, `finished run drawer (${appearance})`)));
+      await page.keyboard.press("Escape");
+      await expect.poll(() => page.locator(".drawer").count()).toBe(0);
+      axe.push(...(await seriousViolations(page, `finished queue (${appearance})`)));
       await settled(page);
       await page.screenshot({
         path: screenshotPath(`queue-finished-${appearance}`),
@@ -200,5 +231,6 @@ describe("queue page", () => {
       }
       await page.close();
     }
-  });
+    expect(axe.map((f) => `${f.state}: ${f.rule} x${f.count} ${f.targets[0]}`)).toEqual([]);
+  }, 240_000);
 });

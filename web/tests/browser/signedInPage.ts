@@ -12,7 +12,10 @@ export async function openPage(
   options: FakeHostOptions = {},
   appearance?: "light" | "dark",
 ): Promise<Page> {
-  const page = await browser.newPage({ viewport: { width: 1280, height: 820 } });
+  // A context of its own (axe's runner needs one), closed with the page.
+  const context = await browser.newContext({ viewport: { width: 1280, height: 820 } });
+  const page = await context.newPage();
+  page.on("close", () => void context.close());
   if (appearance) {
     await page.addInitScript(
       (value) => localStorage.setItem("pelbrook.appearance", value),

@@ -78,9 +78,11 @@ describe("start and sign-in", () => {
     const page = await openPage("/signin");
     await signIn(page, CANDIDATE);
     await expect.poll(() => pathOf(page)).toBe("/");
-    const matches = page.getByRole("tab", { name: "Matches" });
-    await expect.poll(() => matches.getAttribute("aria-selected")).toBe("true");
-    expect(await page.locator(".shell-nav [role=tab]").allTextContents()).toEqual([
+    const matches = page
+      .getByRole("navigation", { name: "Pages" })
+      .getByRole("button", { name: "Matches" });
+    await expect.poll(() => matches.getAttribute("aria-current")).toBe("page");
+    expect(await page.locator(".shell-nav .tab-nav").allTextContents()).toEqual([
       "Matches",
       "Applying to",
       "Recent work",
@@ -104,7 +106,10 @@ describe("start and sign-in", () => {
     const record = Object.entries(saved).find(([key]) => key.startsWith("first_run_tour:"));
     expect(record?.[1]).toMatchObject({ version: 1, how: "skipped" });
 
-    await page.getByRole("tab", { name: "Profile" }).click();
+    await page
+      .getByRole("navigation", { name: "Pages" })
+      .getByRole("button", { name: "Profile" })
+      .click();
     await expect.poll(() => pathOf(page)).toBe("/profile");
     await page.getByRole("button", { name: "Sign out" }).click();
     await expect.poll(() => pathOf(page)).toBe("/signin");
@@ -137,9 +142,17 @@ describe("operators", () => {
     const trigger = page.locator(".switcher-trigger");
     // The first of the sorted book becomes active on a device that has chosen nobody yet.
     await expect.poll(() => trigger.locator(".switcher-name").textContent()).toBe("Elena Garcia");
-    expect(await page.getByRole("tab", { name: "Recruiter" }).count()).toBe(1);
+    expect(
+      await page
+        .getByRole("navigation", { name: "Pages" })
+        .getByRole("button", { name: "Recruiter" })
+        .count(),
+    ).toBe(1);
 
-    await page.getByRole("tab", { name: "Profile" }).click();
+    await page
+      .getByRole("navigation", { name: "Pages" })
+      .getByRole("button", { name: "Profile" })
+      .click();
     await expect.poll(() => pathOf(page)).toBe("/profile");
     const before = await page.locator(".shell-main > [data-candidate]").elementHandle();
     const firstCandidate = await before!.getAttribute("data-candidate");
@@ -147,7 +160,10 @@ describe("operators", () => {
     await trigger.click();
     await settled(page);
     await page.screenshot({ path: screenshotPath("signed-in-operator-switcher") });
-    await page.getByRole("menuitem", { name: /Marcus Webb/ }).click();
+    await page
+      .getByRole("dialog", { name: "Your candidates" })
+      .getByRole("button", { name: /Marcus Webb/ })
+      .click();
     await expect.poll(() => pathOf(page)).toBe("/");
     await expect.poll(() => trigger.locator(".switcher-name").textContent()).toBe("Marcus Webb");
     const after = page.locator(".shell-main > [data-candidate]");
@@ -157,7 +173,10 @@ describe("operators", () => {
     expect((await fakeSavedSettings(page)).active_candidate).toBe(secondCandidate);
 
     // Global pages dim the switcher.
-    await page.getByRole("tab", { name: "Preferences" }).click();
+    await page
+      .getByRole("navigation", { name: "Pages" })
+      .getByRole("button", { name: "Preferences" })
+      .click();
     await expect.poll(() => page.locator(".shell-switcher.is-dimmed").count()).toBe(1);
     await page.close();
   });

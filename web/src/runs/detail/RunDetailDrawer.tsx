@@ -139,7 +139,8 @@ export function RunDetailDrawer({
           startedAt={lane.startedAt}
         />
       )}
-      <div className="lane-console" ref={consoleRef}>
+      {/* A log that can be scrolled from the keyboard, read as it grows. */}
+      <div className="lane-console" ref={consoleRef} role="log" aria-label="Run log" tabIndex={0}>
         {lane.events.length === 0 ? (
           <div className="lane-console-line">Waiting for the agent to wake up…</div>
         ) : (

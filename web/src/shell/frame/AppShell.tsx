@@ -42,6 +42,8 @@ import { ShellBar } from "./ShellBar";
 import { MailboxPill, useMailbox } from "../../profile/MailboxPill";
 import { mailboxConnectUrl } from "../../profile/mailbox";
 import { TabStrip } from "./TabStrip";
+import { pageName, skipTarget, usePageFocus } from "./pageFocus";
+import { focusWhenReady } from "../focusWhenReady";
 import { useRememberSignIn } from "./useRememberSignIn";
 import { useWorkerHealth } from "./useWorkerHealth";
 import { WorkerStatusView } from "./WorkerStatusView";
@@ -120,6 +122,7 @@ export function AppShell({ session }: { session: Session }) {
   ) : null;
   const tabs = visibleTabs(operator);
   const current = currentTab(location, tabs);
+  usePageFocus(location, pageName(location, current));
   const portal = siteAddress(PORTAL_CANDIDATES_PATH);
 
   const onSwitch = useCallback(
@@ -175,6 +178,13 @@ export function AppShell({ session }: { session: Session }) {
 
   return (
     <div className="app-shell">
+      <button
+        type="button"
+        className="skip-link"
+        onClick={() => focusWhenReady(skipTarget, { frames: 0 })}
+      >
+        {location === "/" ? "Skip to results" : "Skip to content"}
+      </button>
       <ShellBar
         switcher={switcher}
         onSignOut={signOut}

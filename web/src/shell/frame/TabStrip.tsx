@@ -38,7 +38,7 @@ export function TabStrip({ tabs, current, onSelect, scrollKey, marks = {} }: Tab
   }, [scrollKey]);
 
   return (
-    <nav className="shell-nav" role="tablist" ref={strip}>
+    <nav className="shell-nav" aria-label="Pages" ref={strip}>
       <div className="shell-nav-inner">
         {tabs.map((tab) => {
           const active = tab === current;
@@ -48,8 +48,7 @@ export function TabStrip({ tabs, current, onSelect, scrollKey, marks = {} }: Tab
               key={tab.path}
               ref={active ? activeTab : undefined}
               type="button"
-              role="tab"
-              aria-selected={active}
+              aria-current={active ? "page" : undefined}
               className={cx("tab-nav", active && "is-active")}
               title={mark}
               data-marked={mark ? "" : undefined}

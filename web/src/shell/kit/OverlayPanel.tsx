@@ -1,7 +1,8 @@
-import type { MouseEvent, ReactNode } from "react";
+import { useLayoutEffect, useRef, type MouseEvent, type ReactNode } from "react";
 import { createPortal } from "react-dom";
 import { X } from "lucide-react";
 import { cx } from "./cx";
+import { trapFocus } from "./focusTrap";
 
 export interface OverlayPanelProps {
   /** Class prefix of the family: "modal" or "drawer". */
@@ -26,13 +27,20 @@ export function OverlayPanel({
   footer,
 }: OverlayPanelProps) {
   const Panel = kind === "drawer" ? "aside" : "div";
+  const scrim = useRef<HTMLDivElement>(null);
+  const panel = useRef<HTMLElement>(null);
+  // The opener is remembered while rendering, before a field inside can focus itself.
+  const opener = useRef(typeof document === "undefined" ? null : document.activeElement);
+  useLayoutEffect(() => trapFocus(scrim.current!, panel.current!, opener.current), []);
   const onScrimMouseDown = (event: MouseEvent) => {
     // Only a press on the scrim itself, not one that starts inside the panel.
     if (onDismiss && event.target === event.currentTarget) onDismiss();
   };
   return createPortal(
-    <div className={`${kind}-scrim`} onMouseDown={onScrimMouseDown}>
+    <div ref={scrim} className={`${kind}-scrim`} onMouseDown={onScrimMouseDown}>
       <Panel
+        ref={panel as never}
+        tabIndex={-1}
         className={cx(kind, wide && `${kind}-wide`)}
         role="dialog"
         aria-modal="true"

@@ -16,6 +16,8 @@ export interface TabsProps<V extends string = string> {
   skin?: "nav" | "filter";
   /** Identifies the shared underline, so it glides between the tabs of one strip. */
   layoutId?: string;
+  /** Names the group for assistive technology. */
+  label?: string;
 }
 
 export const underlineSpring = { type: "spring", stiffness: 380, damping: 30 } as const;
@@ -26,18 +28,19 @@ export function Tabs<V extends string>({
   onChange,
   skin = "nav",
   layoutId = "tab-underline",
+  label,
 }: TabsProps<V>) {
   const filter = skin === "filter";
+  // A row of toggle buttons, one pressed: the view below changes in place, with no tab panels.
   return (
-    <div className={filter ? "tabs-filter" : "tabs-nav"} role="tablist">
+    <div className={filter ? "tabs-filter" : "tabs-nav"} role="group" aria-label={label}>
       {items.map((item) => {
         const active = item.value === value;
         return (
           <button
             key={item.value}
             type="button"
-            role="tab"
-            aria-selected={active}
+            aria-pressed={active}
             className={cx(filter ? "tab-filter" : "tab-nav", active && "is-active")}
             onClick={() => onChange(item.value)}
           >

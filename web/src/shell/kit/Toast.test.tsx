@@ -106,3 +106,28 @@ it("useToast outside the provider throws", () => {
     window.removeEventListener("error", quiet);
   }
 });
+
+describe("toasts a user is reading", () => {
+  it.each([
+    ["the pointer rests on it", "mouseEnter", "mouseLeave"],
+    ["focus is in it", "focus", "blur"],
+  ] as const)("stay while %s, and count down again after", async (_name, enter, leave) => {
+    act(() => void api.info("Saved"));
+    const toast = document.querySelector(".toast") as HTMLElement;
+    const target = enter === "focus" ? screen.getByRole("button", { name: "Dismiss" }) : toast;
+    fireEvent[enter](target);
+    await advance(10_000);
+    expect(titles()).toEqual(["Saved"]);
+    fireEvent[leave](target);
+    await advance(3_499);
+    expect(titles()).toEqual(["Saved"]);
+    await advance(1);
+    expect(titles()).toEqual([]);
+  });
+
+  it("are announced from a live region outside the page's root", () => {
+    const stack = document.querySelector(".toast-stack")!;
+    expect(stack.getAttribute("aria-live")).toBe("polite");
+    expect(stack.parentElement).toBe(document.body);
+  });
+});

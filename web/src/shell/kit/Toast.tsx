@@ -8,6 +8,7 @@ import {
   useState,
   type ReactNode,
 } from "react";
+import { createPortal } from "react-dom";
 import { AnimatePresence, motion } from "framer-motion";
 import { CircleCheck, CircleX, Info, TriangleAlert, X } from "lucide-react";
 import { toastMotion } from "./motion";
@@ -92,13 +93,23 @@ export function ToastProvider({ children }: { children: ReactNode }) {
   return (
     <ToastContext.Provider value={api}>
       {children}
-      <div className="toast-stack" aria-live="polite">
-        <AnimatePresence initial={false}>
-          {stack.toasts.map((toast) => (
-            <Toast key={toast.id} toast={toast} stackVersion={stack.version} onDismiss={dismiss} />
-          ))}
-        </AnimatePresence>
-      </div>
+      {/* A child of the body of its own, so an open dialog (which makes the rest of the page
+          inert) leaves the toasts announced and dismissable. */}
+      {createPortal(
+        <div className="toast-stack" aria-live="polite">
+          <AnimatePresence initial={false}>
+            {stack.toasts.map((toast) => (
+              <Toast
+                key={toast.id}
+                toast={toast}
+                stackVersion={stack.version}
+                onDismiss={dismiss}
+              />
+            ))}
+          </AnimatePresence>
+        </div>,
+        document.body,
+      )}
     </ToastContext.Provider>
   );
 }
@@ -110,10 +121,15 @@ interface ToastViewProps {
 }
 
 export function Toast({ toast, stackVersion, onDismiss }: ToastViewProps) {
+  // While the pointer rests on it or focus is in it, it stays; the countdown starts again after.
+  const [hovered, setHovered] = useState(false);
+  const [focused, setFocused] = useState(false);
+  const paused = hovered || focused;
   useEffect(() => {
+    if (paused) return;
     const timer = setTimeout(() => onDismiss(toast.id), toast.duration);
     return () => clearTimeout(timer);
-  }, [toast.id, toast.duration, stackVersion, onDismiss]);
+  }, [toast.id, toast.duration, stackVersion, onDismiss, paused]);
 
   const Icon = ICONS[toast.tone];
   return (
@@ -122,6 +138,12 @@ export function Toast({ toast, stackVersion, onDismiss }: ToastViewProps) {
       role={toast.tone === "error" ? "alert" : "status"}
       layout
       {...toastMotion}
+      onMouseEnter={() => setHovered(true)}
+      onMouseLeave={() => setHovered(false)}
+      onFocus={() => setFocused(true)}
+      onBlur={(event) => {
+        if (!event.currentTarget.contains(event.relatedTarget as Node | null)) setFocused(false);
+      }}
     >
       <span className="toast-icon">
         <Icon size={16} aria-hidden="true" />

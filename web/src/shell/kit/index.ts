@@ -10,9 +10,18 @@ export { cx } from "./cx";
 export { Drawer } from "./Drawer";
 export { Empty } from "./Empty";
 export { Field } from "./Field";
+export { InfoTip } from "./InfoTip";
 export { Input } from "./Input";
 export { MatchRing } from "./MatchRing";
-export { Menu, MenuItem, MenuLabel, MenuSearch, MenuSeparator, type MenuCloseReason } from "./Menu";
+export {
+  Menu,
+  MenuItem,
+  MenuLabel,
+  MenuSearch,
+  MenuSeparator,
+  type MenuCloseReason,
+  type MenuKind,
+} from "./Menu";
 export { Meter, meterFraction, type FillTone } from "./Meter";
 export { Modal } from "./Modal";
 export { itemReveal, motionEase, staggerDelay, toastMotion } from "./motion";

@@ -118,3 +118,33 @@ describe("Drawer", () => {
     expect([...footer.querySelectorAll("button")].map((b) => b.textContent)).toEqual(["Close"]);
   });
 });
+
+describe("focus in an overlay", () => {
+  function Page({ open, autoFocus }: { open: boolean; autoFocus?: boolean }) {
+    return (
+      <div id="page">
+        <button type="button">Opener</button>
+        <Drawer open={open} onClose={() => {}} title="Edit">
+          <input aria-label="Name" autoFocus={autoFocus} />
+        </Drawer>
+      </div>
+    );
+  }
+
+  it.each([
+    ["the panel takes focus", false],
+    ["a field that focuses itself keeps it", true],
+  ])("%s; the page behind is inert; closing gives focus back to the opener", (_n, autoFocus) => {
+    const { rerender, container } = render(<Page open={false} autoFocus={autoFocus} />);
+    const opener = screen.getByRole("button", { name: "Opener" });
+    opener.focus();
+    rerender(<Page open autoFocus={autoFocus} />);
+    expect(document.activeElement).toBe(
+      autoFocus ? screen.getByLabelText("Name") : screen.getByRole("dialog"),
+    );
+    expect((container as HTMLElement & { inert?: boolean }).inert).toBe(true);
+    rerender(<Page open={false} autoFocus={autoFocus} />);
+    expect((container as HTMLElement & { inert?: boolean }).inert).toBe(false);
+    expect(document.activeElement).toBe(opener);
+  });
+});

@@ -1,6 +1,6 @@
 // The gate and the signed-in frame with the backend client replaced by a scripted one: what
 // shows before the session is known, signed out, and for each kind of account.
-import { act, render, screen, waitFor } from "@testing-library/react";
+import { act, render, screen, waitFor, within } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { Router } from "wouter";
 import { memoryLocation } from "wouter/memory-location";
@@ -118,9 +118,12 @@ describe("the signed-in frame", () => {
     await renderGate("/");
     expect(await screen.findByText("What fits, ranked.")).toBeTruthy();
     expect(
-      [...document.querySelectorAll(".shell-nav [role=tab]")].map((tab) => tab.textContent),
+      [...document.querySelectorAll(".shell-nav .tab-nav")].map((tab) => tab.textContent),
     ).toHaveLength(6);
-    expect(screen.getByRole("tab", { name: "Matches" }).getAttribute("aria-selected")).toBe("true");
+    const nav = screen.getByRole("navigation", { name: "Pages" });
+    expect(within(nav).getByRole("button", { name: "Matches" }).getAttribute("aria-current")).toBe(
+      "page",
+    );
     await waitFor(() => expect(host.savedSettings().signed_in_before).toBe(true));
   });
 
@@ -142,7 +145,7 @@ describe("the signed-in frame", () => {
     signedIn({ data: null, error: null }, { data: [], error: null });
     await renderGate("/profile");
     expect(await screen.findByText("Nothing is set up for this account")).toBeTruthy();
-    expect(screen.queryByRole("tablist")).toBeNull();
+    expect(screen.queryByRole("navigation", { name: "Pages" })).toBeNull();
     expect(screen.getAllByRole("button", { name: "Sign out" })).toHaveLength(2);
   });
 

@@ -26,10 +26,10 @@ function renderTour(openedBy: TourOpener, dashboardAvailable = true) {
 const press = (name: string) => fireEvent.click(screen.getByRole("button", { name }));
 
 describe("the walkthrough card", () => {
-  it("opened by itself, does not report the first step or take the focus; steps move on", () => {
+  it("opened by itself, does not report the first step but takes the focus; steps move on", () => {
     const { onStep, card } = renderTour("auto");
     expect(onStep).not.toHaveBeenCalled();
-    expect(document.activeElement).toBe(document.body);
+    expect(document.activeElement).toBe(card);
     expect(screen.getByText("Step 1 of 5")).toBeTruthy();
     expect((screen.getByRole("button", { name: "Back" }) as HTMLButtonElement).disabled).toBe(true);
     press("Next");
@@ -61,12 +61,23 @@ describe("the walkthrough card", () => {
     expect(onClose).toHaveBeenCalledWith("finished");
   });
 
-  it("Escape inside the card and 'Skip' close it as skipped", () => {
+  it("Escape, inside the card or anywhere else, and 'Skip' close it as skipped", () => {
     const { onClose, card } = renderTour("auto", false);
     fireEvent.keyDown(card, { key: "Escape" });
+    fireEvent.keyDown(document.body, { key: "Escape" });
     press("Skip");
-    expect(onClose.mock.calls).toEqual([["skipped"], ["skipped"]]);
+    expect(onClose.mock.calls).toEqual([["skipped"], ["skipped"], ["skipped"]]);
     expect(screen.queryByText("Open your dashboard on the web")).toBeNull();
+  });
+
+  it("leaves Escape to a dialog open on top of the page", () => {
+    const scrim = document.createElement("div");
+    scrim.className = "modal-scrim";
+    document.body.append(scrim);
+    const { onClose } = renderTour("auto");
+    fireEvent.keyDown(document.body, { key: "Escape" });
+    expect(onClose).not.toHaveBeenCalled();
+    scrim.remove();
   });
 
   it("keeps the focus in the card when a step change leaves it on a disabled button", () => {

@@ -1,19 +1,14 @@
-// The walkthrough card. Opened from the help menu it takes the focus and gives it back when it
-// closes; opened by itself it leaves the focus where it is.
+// The walkthrough card. It takes the focus when it opens (from the help menu or by itself, so a
+// keyboard user need not cross the page to reach it) and gives it back when it closes. Escape
+// closes it from anywhere while no menu or dialog is open.
 
-import {
-  useEffect,
-  useLayoutEffect,
-  useRef,
-  useState,
-  type CSSProperties,
-  type KeyboardEvent,
-} from "react";
+import { useEffect, useLayoutEffect, useRef, useState, type CSSProperties } from "react";
 import { ExternalLink } from "lucide-react";
 import { Button } from "../kit";
 import type { TourStep } from "./tourSteps";
 import type { TourClose, TourOpener } from "./tourRules";
 import { useToastClearance } from "./useToastClearance";
+import { focusPageHeading } from "../frame/pageFocus";
 
 export interface FirstRunTourProps {
   steps: readonly TourStep[];
@@ -42,17 +37,35 @@ export function FirstRunTour({
   const step = steps[index]!;
   const last = index === steps.length - 1;
 
-  // Take the focus when opened from the help menu; give it back when the card goes.
+  // Take the focus; give it back when the card goes, or else to the page's heading.
   useLayoutEffect(() => {
-    if (openedBy !== "help") return;
     const previous = document.activeElement;
     card.current?.focus();
     return () => {
       if (previous instanceof HTMLElement && previous !== document.body && previous.isConnected) {
         previous.focus();
+      } else if (
+        card.current?.contains(document.activeElement) ||
+        !document.activeElement ||
+        document.activeElement === document.body
+      ) {
+        focusPageHeading();
       }
     };
   }, [openedBy]);
+
+  const latestClose = useRef(onClose);
+  latestClose.current = onClose;
+  useEffect(() => {
+    const onKey = (event: globalThis.KeyboardEvent) => {
+      if (event.key !== "Escape" || event.defaultPrevented) return;
+      // A dialog or drawer on top answers Escape itself (menus stop it before it gets here).
+      if (document.querySelector(".modal-scrim, .drawer-scrim")) return;
+      latestClose.current("skipped");
+    };
+    document.addEventListener("keydown", onKey);
+    return () => document.removeEventListener("keydown", onKey);
+  }, []);
 
   useEffect(() => {
     const first = !reported.current;
@@ -77,12 +90,6 @@ export function FirstRunTour({
     setIndex(next);
   };
 
-  const onKeyDown = (event: KeyboardEvent) => {
-    if (event.key !== "Escape") return;
-    event.stopPropagation();
-    onClose("skipped");
-  };
-
   const style = clearance ? ({ "--tour-toast-clearance": clearance } as CSSProperties) : undefined;
 
   return (
@@ -94,7 +101,6 @@ export function FirstRunTour({
       tabIndex={-1}
       data-step={step.id}
       style={style}
-      onKeyDown={onKeyDown}
     >
       <div className="tour-head" aria-live="polite">
         <div className="tour-progress eyebrow">
