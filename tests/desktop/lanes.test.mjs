@@ -11,7 +11,7 @@ import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { startLocalServices } from '../../web/tests/browser/localServices.mjs';
 import { DesktopSession } from './webdriver.mjs';
-import { clickButton, openQueue, runRowsAs, until } from './pageSteps.mjs';
+import { clickButton, engineCall, openQueue, runRowsAs, until } from './pageSteps.mjs';
 import { programPath } from './paths.mjs';
 
 const home = mkdtempSync(join(tmpdir(), 'pelbrook-lanes-'));
@@ -36,17 +36,7 @@ const settings = () => {
   return existsSync(file) ? JSON.parse(readFileSync(file, 'utf8')) : {};
 };
 
-/** Runs `body` in the page with `e` bound to the engine handle; answers its value. */
-async function engine(body, args = []) {
-  const answer = await session.executeAsync(
-    `const done = arguments[arguments.length - 1];
-     const e = window.__pelbrookEngine;
-     (async () => { ${body} })().then((value) => done({ ok: true, value }), (error) => done({ ok: false, error: String(error) }));`,
-    args,
-  );
-  assert.equal(answer.ok, true, answer.error);
-  return answer.value;
-}
+const engine = (body, args) => engineCall(session, body, args);
 
 async function startProgram(extraEnv = {}) {
   session = await DesktopSession.start({ binary: programPath, env: { ...env, ...extraEnv } });

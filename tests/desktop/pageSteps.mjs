@@ -1,5 +1,18 @@
 // Steps the desktop tests take on the program's pages (waiting for a condition, clicking a
-// button by its label, opening the queue page) and their look at the backend's run rows.
+// button by its label, opening the queue page, calling the engine's test handle) and their look
+// at the backend's run rows.
+
+/** Runs `body` in the page with `e` bound to the engine handle; answers its value. */
+export async function engineCall(session, body, args = []) {
+  const answer = await session.executeAsync(
+    `const done = arguments[arguments.length - 1];
+     const e = window.__pelbrookEngine;
+     (async () => { ${body} })().then((value) => done({ ok: true, value }), (error) => done({ ok: false, error: String(error) }));`,
+    args,
+  );
+  if (!answer.ok) throw new Error(`the engine handle failed: ${answer.error}`);
+  return answer.value;
+}
 
 export async function until(check, timeoutMs, what) {
   const deadline = Date.now() + timeoutMs;

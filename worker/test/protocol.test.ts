@@ -1,5 +1,6 @@
 import assert from "node:assert/strict";
 import { describe, it } from "node:test";
+import { PaddedResult, paddedResponsePieces } from "../src/bridge/frames";
 import { Harness } from "./helpers/harness";
 import { applyParams } from "./helpers/run-dirs";
 
@@ -13,6 +14,21 @@ describe("line protocol", () => {
     for (const chunk of worker.writes) {
       assert.equal(chunk.indexOf("\n"), chunk.length - 1, `one line per write: ${JSON.stringify(chunk)}`);
       assert.doesNotMatch(chunk, /\r|": |, /, "compact, no carriage return");
+    }
+  });
+
+  it("writes a padded answer in bounded pieces that join into one response line", () => {
+    for (const bytes of [0, 1, 4, 10]) {
+      const pieces = [...paddedResponsePieces(3, new PaddedResult({ result_code: "FAILED" }, bytes), 4)];
+      assert.ok(pieces.slice(1, -1).every((piece) => piece.length <= 4), JSON.stringify(pieces));
+      const line = pieces.join("");
+      assert.equal(line.indexOf("\n"), line.length - 1);
+      assert.match(line, /^\{"kind":"response","id":3,/, "the id comes first, for a reader that cuts the line");
+      assert.deepEqual(JSON.parse(line), {
+        kind: "response",
+        id: 3,
+        result: { result_code: "FAILED", padding: "x".repeat(bytes) },
+      });
     }
   });
 

@@ -39,6 +39,8 @@ export interface Scenario {
   resume?: "uploaded" | "not-pdf";
   /** The agent is warned that the run budget is nearly spent. */
   budgetWarning?: boolean;
+  /** The answer is padded past the longest line the host reads. */
+  oversizedAnswer?: boolean;
 }
 
 type Outcome = Omit<Scenario, "word">;
@@ -172,6 +174,11 @@ export const OUTCOME_WORDS: Readonly<Record<string, Outcome>> = {
     ending: "reply",
     submission: "none",
     budgetWarning: true,
+  },
+  oversize: {
+    ...PRECHECK_FAILURE,
+    reason: "oversize: this answer is padded past the longest line the host reads",
+    oversizedAnswer: true,
   },
   uploaded: { ...SUBMITTED, resume: "uploaded" },
   docx: { ...SUBMITTED, resume: "not-pdf" },

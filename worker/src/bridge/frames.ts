@@ -56,3 +56,26 @@ export function errorLine(id: JsonValue, message: string): string {
 export function eventLine(id: JsonValue, event: string, data: unknown): string {
   return JSON.stringify({ kind: "event", id, event, data: data ?? null }) + "\n";
 }
+
+/**
+ * A reply too long to hold as one string: its result gains a `padding` member of `bytes`
+ * characters, written out piece by piece.
+ */
+export class PaddedResult {
+  constructor(
+    readonly result: Record<string, unknown>,
+    readonly bytes: number,
+  ) {}
+}
+
+export function* paddedResponsePieces(id: JsonValue, padded: PaddedResult, pieceBytes = 1 << 20): Generator<string> {
+  const line = responseLine(id, { ...padded.result, padding: "" });
+  // The padding is the result's last member: its text goes between `"padding":"` and `"}}`.
+  const cut = line.length - '"}}\n'.length;
+  yield line.slice(0, cut);
+  const piece = "x".repeat(Math.min(pieceBytes, padded.bytes));
+  for (let left = padded.bytes; left > 0; left -= piece.length) {
+    yield left >= piece.length ? piece : piece.slice(0, left);
+  }
+  yield line.slice(cut);
+}

@@ -7,7 +7,15 @@ import { RunRegistry } from "../apply/run-registry";
 import type { WorkerConfig } from "../config";
 import { makeLogger } from "../log/logger";
 import { describeForLog } from "../log/redact";
-import { decodeRequestLine, errorLine, eventLine, responseLine, type Request } from "./frames";
+import {
+  decodeRequestLine,
+  errorLine,
+  eventLine,
+  PaddedResult,
+  paddedResponsePieces,
+  responseLine,
+  type Request,
+} from "./frames";
 import type { MethodContext } from "./method-context";
 import { findMethod } from "./method-table";
 
@@ -53,7 +61,12 @@ export function startBridge(io: BridgeIo, config: WorkerConfig): void {
     if (!entry.quiet) log(`request ${JSON.stringify(request.id)}: ${request.method} ${describeForLog(request.params)}`);
     try {
       const result = await entry.handler(request.params, contextFor(request));
-      write(responseLine(request.id, result));
+      if (result instanceof PaddedResult) {
+        // All pieces go out in one turn, so no other frame lands inside the line.
+        for (const piece of paddedResponsePieces(request.id, result)) write(piece);
+      } else {
+        write(responseLine(request.id, result));
+      }
     } catch (error) {
       const message = error instanceof Error ? error.message : String(error);
       log(`request ${JSON.stringify(request.id)}: ${request.method} failed: ${message}`);

@@ -2,12 +2,15 @@ import { linkForLog, parseApplyArgs } from "../apply/apply-args";
 import { executeRun } from "../apply/run-executor";
 import { planRun } from "../apply/run-plan";
 import { scenarioFor } from "../apply/scenario";
+import { PaddedResult } from "../bridge/frames";
 import type { MethodHandler } from "../bridge/method-context";
 
 // What a worker that runs out of heap prints before Node aborts it (exit 128 + SIGABRT).
 const OUT_OF_MEMORY_LINE =
   "FATAL ERROR: Reached heap limit Allocation failed - JavaScript heap out of memory";
 const ABORT_EXIT_STATUS = 134;
+// Past the longest worker line the host reads (64 MiB), so it drops the answer.
+const OVERSIZED_ANSWER_BYTES = 64 * 1024 * 1024 + 1024;
 
 /** Links this worker deferred once ("busy" postings), so their next run goes through. */
 const deferredOnce = new Set<string>();
@@ -27,7 +30,7 @@ export const apply: MethodHandler = async (params, ctx) => {
       activeApplies: () => ctx.runs.size,
     });
     ctx.log(`apply ${args.clientRunId}: ${result.result_code}${result.halted_by ? ` (${result.halted_by})` : ""}`);
-    return result;
+    return scenario.oversizedAnswer ? new PaddedResult({ ...result }, OVERSIZED_ANSWER_BYTES) : result;
   } finally {
     ctx.runs.end(args.clientRunId);
   }

@@ -51,15 +51,21 @@ export function WaitingView({ state, operator, onRetryAccount, onRetryBook }: Wa
   );
 }
 
-export function OrphanScreen({ onSignOut }: { onSignOut(): void }) {
+export function OrphanScreen({
+  onSignOut,
+  signingOut = false,
+}: {
+  onSignOut(): void;
+  signingOut?: boolean;
+}) {
   return (
     <Empty
       icon={<UserX size={22} aria-hidden="true" />}
       title="Nothing is set up for this account"
       body="This account is not a recruiter at any partner and has no candidate profile. Sign in with your candidate account, or ask your partner admin to add you."
       action={
-        <Button variant="primary" onClick={onSignOut}>
-          Sign out
+        <Button variant="primary" loading={signingOut} onClick={onSignOut}>
+          {signingOut ? "Signing out…" : "Sign out"}
         </Button>
       }
     />

@@ -20,7 +20,8 @@ import { useReconciledCandidate } from "../../partner/useReconciledCandidate";
 import { useLegacyQueueNotice } from "../../runs/useLegacyQueueNotice";
 import { useBridgeDownClearing, useInterruptedLaneRecovery } from "../../runs/useLaneRunner";
 import { useUnreadStop } from "../../runs/stopMemory";
-import { forgetAccountState, signOut as endSession } from "../session/accountEnd";
+import { forgetAccountState } from "../session/accountEnd";
+import { useSignOut } from "../session/useSignOut";
 import { siteAddress } from "../buildSettings";
 import { noDragRegion } from "../dragRegion";
 import { cx } from "../kit";
@@ -51,11 +52,10 @@ import { WorkerStatusView } from "./WorkerStatusView";
 export const PORTAL_CANDIDATES_PATH = "/portal/candidates";
 const UNREAD_STOP_MARK = "Applying stopped while this page was not shown; open it to see why.";
 
-const signOut = () => void endSession();
-
 export function AppShell({ session }: { session: Session }) {
   const userId = session.user.id;
   const [location, navigate] = useLocation();
+  const { signingOut, signOut } = useSignOut();
   const connector = useBuiltInConnector();
   const account = useAccountMode(userId, connector.email !== null);
   const accountKnown = account.loaded && account.hasProfile !== null;
@@ -139,9 +139,9 @@ export function AppShell({ session }: { session: Session }) {
   if (frame === "orphan") {
     return (
       <div className="app-shell">
-        <ShellBar onSignOut={signOut} brand={brand} />
+        <ShellBar onSignOut={signOut} signingOut={signingOut} brand={brand} />
         <main className="shell-main">
-          <OrphanScreen onSignOut={signOut} />
+          <OrphanScreen onSignOut={signOut} signingOut={signingOut} />
         </main>
       </div>
     );
@@ -188,6 +188,7 @@ export function AppShell({ session }: { session: Session }) {
       <ShellBar
         switcher={switcher}
         onSignOut={signOut}
+        signingOut={signingOut}
         brand={brand}
         end={
           <>

@@ -29,6 +29,19 @@ describe("signing out", () => {
     expect(order).toEqual(["runs ended", "connectors", "candidate", "backend"]);
   });
 
+  it("signs out at once when no lane is running", async () => {
+    vi.useFakeTimers();
+    try {
+      const { made, order } = deps(async () => {});
+      made.waitMs = 20_000;
+      await signOut(made);
+      expect(order).toEqual(["runs ended", "connectors", "candidate", "backend"]);
+      expect(vi.getTimerCount()).toBe(0);
+    } finally {
+      vi.useRealTimers();
+    }
+  });
+
   it("signs out after the wait when a lane does not end, and when a step fails", async () => {
     vi.useFakeTimers();
     vi.spyOn(console, "warn").mockImplementation(() => {});
