@@ -1,6 +1,7 @@
 // Steps the desktop tests take on the program's pages (waiting for a condition, clicking a
 // button by its label, opening the queue page, calling the engine's test handle) and their look
 // at the backend's run rows.
+export { clickButton } from "./pageActions.mjs";
 
 /** Runs `body` in the page with `e` bound to the engine handle; answers its value. */
 export async function engineCall(session, body, args = []) {
@@ -24,14 +25,6 @@ export async function until(check, timeoutMs, what) {
   }
 }
 
-/** Clicks the first enabled button whose text starts with `label`; answers whether it found one. */
-export const clickButton = (session, label) =>
-  session.execute(
-    `const b = [...document.querySelectorAll('button')].find((x) => x.textContent.trim().startsWith(arguments[0]) && !x.disabled);
-     if (b) b.click();
-     return !!b;`,
-    [label],
-  );
 
 // Right after a start the frame can still be settling its first route, which may take the
 // page back to the board after an early tab click: click again until the queue page stands.
