@@ -1,22 +1,15 @@
 // The worker bridge and the run history through the real program: the page
 // starts the stand-in worker with its first request, receives the run's
 // events, finds the run folder the worker left, and stops the worker.
-import { test, before, after } from 'node:test';
+import { test, before } from 'node:test';
 import assert from 'node:assert/strict';
-import { mkdtempSync, mkdirSync } from 'node:fs';
-import { tmpdir } from 'node:os';
+import { mkdirSync } from 'node:fs';
 import { join } from 'node:path';
-import { DesktopSession, invokeScript, pageCallFunction } from './webdriver.mjs';
-import { programPath } from './paths.mjs';
+import { desktopProgram } from './desktopProgram.mjs';
+import { invokeScript, pageCallFunction } from './webdriver.mjs';
 
-const home = mkdtempSync(join(tmpdir(), 'pelbrook-bridge-'));
-const dataDir = join(home, 'data', 'com.pelbrook.desktop');
-const env = {
-  XDG_DATA_HOME: join(home, 'data'),
-  XDG_STATE_HOME: join(home, 'state'),
-  HOME: home,
-  PELBROOK_STANDIN_DELAY_MS: '0',
-};
+const program = desktopProgram('bridge', { services: false, startAtOnce: false, env: { PELBROOK_STANDIN_DELAY_MS: '0' } });
+const { dataDir } = program;
 let session;
 const invoke = async (cmd, payload = {}) => session.executeAsync(invokeScript, [cmd, payload]);
 // The member names of a reply's object (or of its record at `index`), read inside the page: the
@@ -30,7 +23,7 @@ const replyKeys = (cmd, payload, index = null) =>
   );
 
 before(async () => {
-  session = await DesktopSession.start({ binary: programPath, env });
+  session = await program.start();
   await session.waitFor('return typeof window.__pelbrookDispatch === "function"');
   // Record every event the host sends while still handing it to the page.
   await session.execute(`
@@ -38,10 +31,6 @@ before(async () => {
     window.__events = [];
     window.__pelbrookDispatch = (event, payload) => { window.__events.push([event, payload]); pageDispatch(event, payload); };
   `);
-});
-
-after(async () => {
-  await session?.stop();
 });
 
 test('the first request starts the worker and its reply reaches the page', async () => {

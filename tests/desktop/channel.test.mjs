@@ -1,27 +1,19 @@
 // The page channel of the real program under load from the page itself:
 // whatever one script turn sends, every call settles, the channel answers the
 // next call, and a call too large for it is refused before the host holds it.
-import { test, before, after } from 'node:test';
+import { test, before } from 'node:test';
 import assert from 'node:assert/strict';
-import { mkdtempSync } from 'node:fs';
-import { tmpdir } from 'node:os';
-import { join } from 'node:path';
-import { DesktopSession, invokeScript, pageCallFunction } from './webdriver.mjs';
-import { programPath } from './paths.mjs';
+import { desktopProgram } from './desktopProgram.mjs';
+import { invokeScript, pageCallFunction } from './webdriver.mjs';
 import { hostPid, peakMiB } from './hostProcess.mjs';
 
-const home = mkdtempSync(join(tmpdir(), 'pelbrook-channel-'));
-const env = { XDG_DATA_HOME: join(home, 'data'), XDG_STATE_HOME: join(home, 'state'), HOME: home };
+const program = desktopProgram('channel', { services: false, startAtOnce: false });
 let session;
 
 before(async () => {
-  session = await DesktopSession.start({ binary: programPath, env });
+  session = await program.start();
   await session.waitFor('return typeof window.__pelbrookChannel === "function" && !!document.querySelector("#root *")');
   await session.execute(`${pageCallFunction}; window.__pageCall = pageCall;`);
-});
-
-after(async () => {
-  await session?.stop();
 });
 
 // Starts `source`'s calls in one turn of the page's script; `track(promise)` counts each as it settles.

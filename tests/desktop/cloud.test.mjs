@@ -1,17 +1,15 @@
 // Cloud artifacts through the real page: a file sent as an array of byte
 // values is stored under its run folder, proved by its digest, and refused
 // with the argument texts when a value is not a byte.
-import { test, before, after } from 'node:test';
+import { test, before } from 'node:test';
 import assert from 'node:assert/strict';
 import { createHash } from 'node:crypto';
-import { mkdtempSync, readFileSync } from 'node:fs';
-import { tmpdir } from 'node:os';
+import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
-import { DesktopSession, invokeScript, pageCallFunction } from './webdriver.mjs';
-import { programPath } from './paths.mjs';
+import { desktopProgram } from './desktopProgram.mjs';
+import { invokeScript, pageCallFunction } from './webdriver.mjs';
 
-const home = mkdtempSync(join(tmpdir(), 'pelbrook-cloud-'));
-const env = { XDG_DATA_HOME: join(home, 'data'), XDG_STATE_HOME: join(home, 'state'), HOME: home };
+const program = desktopProgram('cloud', { services: false, startAtOnce: false });
 const ids = {
   operatorUserId: '11111111-2222-4333-8444-555555555555',
   candidateUserId: '11111111-2222-4333-8444-555555555555',
@@ -21,12 +19,8 @@ let session;
 const invoke = (cmd, payload) => session.executeAsync(invokeScript, [cmd, payload]);
 
 before(async () => {
-  session = await DesktopSession.start({ binary: programPath, env });
+  session = await program.start();
   await session.waitFor('return typeof window.__pelbrookDispatch === "function"');
-});
-
-after(async () => {
-  await session?.stop();
 });
 
 test('an artifact sent as byte values is stored whole and found again by its digest', async () => {

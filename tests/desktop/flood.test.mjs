@@ -1,29 +1,21 @@
 // A worker that floods the page with events: the real program relays every one
 // of them, in order, holding its own memory bounded while the page catches up,
 // and the worker answers the next request afterwards.
-import { test, before, after } from 'node:test';
+import { test, before } from 'node:test';
 import assert from 'node:assert/strict';
-import { mkdtempSync } from 'node:fs';
-import { tmpdir } from 'node:os';
-import { join } from 'node:path';
-import { DesktopSession, invokeScript, pageCallFunction } from './webdriver.mjs';
-import { programPath } from './paths.mjs';
+import { desktopProgram } from './desktopProgram.mjs';
+import { invokeScript, pageCallFunction } from './webdriver.mjs';
 import { hostPid, peakMiB } from './hostProcess.mjs';
 
 const FLOOD_EVENTS = 2_000_000;
 // The host's peak resident memory over the whole test, as host/README.md states it.
 const PEAK_LIMIT_MIB = 400;
 
-const home = mkdtempSync(join(tmpdir(), 'pelbrook-flood-'));
-const env = {
-  XDG_DATA_HOME: join(home, 'data'),
-  XDG_STATE_HOME: join(home, 'state'),
-  HOME: home,
-};
+const program = desktopProgram('flood', { services: false, startAtOnce: false });
 let session;
 
 before(async () => {
-  session = await DesktopSession.start({ binary: programPath, env });
+  session = await program.start();
   await session.waitFor('return typeof window.__pelbrookDispatch === "function"');
   // Counts the flood's events as the page receives them and checks their order.
   await session.execute(`
@@ -40,10 +32,6 @@ before(async () => {
       pageDispatch(event, payload);
     };
   `);
-});
-
-after(async () => {
-  await session?.stop();
 });
 
 test('two million events reach the page in order and the worker then answers an echo', async () => {

@@ -1,17 +1,17 @@
 // Embedded frames in the real window: run files and previews show inside the
 // page, only the program's own page in the main frame has the host's channel, and
 // a top-level navigation away still leaves by the outside-link rule.
-import { test, before, after } from 'node:test';
+import { test, before } from 'node:test';
 import assert from 'node:assert/strict';
-import { mkdtempSync, mkdirSync, writeFileSync } from 'node:fs';
+import { mkdirSync, writeFileSync } from 'node:fs';
 import { createServer } from 'node:net';
-import { tmpdir } from 'node:os';
 import { join } from 'node:path';
-import { DesktopSession, invokeScript } from './webdriver.mjs';
-import { programPath } from './paths.mjs';
+import { desktopProgram } from './desktopProgram.mjs';
+import { invokeScript } from './webdriver.mjs';
 import { installRecordingHandler, waitUntil } from './recordingHandler.mjs';
 
-const home = mkdtempSync(join(tmpdir(), 'pelbrook-frames-'));
+const program = desktopProgram('frames', { services: false, startAtOnce: false });
+const { home } = program;
 const handler = installRecordingHandler(home);
 const runDir = join(home, 'data', 'com.pelbrook.desktop', 'runs', 'apply_example_1');
 mkdirSync(runDir, { recursive: true });
@@ -23,7 +23,7 @@ writeFileSync(
 );
 const assetUrl = (path) => `asset://localhost/${encodeURIComponent(path)}`;
 
-const env = { XDG_DATA_HOME: join(home, 'data'), XDG_STATE_HOME: join(home, 'state'), HOME: home, ...handler.env };
+Object.assign(program.env, handler.env);
 let session;
 
 // An address on this machine where nothing answers.
@@ -65,12 +65,8 @@ async function frameAddress(id, timeoutMs = 10000) {
 }
 
 before(async () => {
-  session = await DesktopSession.start({ binary: programPath, env });
+  session = await program.start();
   await session.waitFor('return typeof window.__pelbrookDispatch === "function" && !!document.querySelector("#root *")');
-});
-
-after(async () => {
-  await session?.stop();
 });
 
 test('a run PDF shows in an embedded frame', async () => {

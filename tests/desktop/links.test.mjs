@@ -1,28 +1,21 @@
 // Links never open inside the window: a link for a new window and a
 // navigation away from the program's own page go to the user's default
 // program, and the page stays where it was.
-import { test, before, after } from 'node:test';
+import { test, before } from 'node:test';
 import assert from 'node:assert/strict';
-import { mkdtempSync } from 'node:fs';
-import { tmpdir } from 'node:os';
-import { join } from 'node:path';
-import { DesktopSession } from './webdriver.mjs';
-import { programPath } from './paths.mjs';
+import { desktopProgram } from './desktopProgram.mjs';
 import { installRecordingHandler, waitUntil } from './recordingHandler.mjs';
 
-const home = mkdtempSync(join(tmpdir(), 'pelbrook-links-'));
+const program = desktopProgram('links', { services: false, startAtOnce: false });
+const { home } = program;
 const handler = installRecordingHandler(home);
-const env = { XDG_DATA_HOME: join(home, 'data'), XDG_STATE_HOME: join(home, 'state'), HOME: home, ...handler.env };
+Object.assign(program.env, handler.env);
 let session;
 
 before(async () => {
-  session = await DesktopSession.start({ binary: programPath, env });
+  session = await program.start();
   // A signed-out start settles on the sign-in page; links are clicked there.
   await session.waitFor('return location.pathname === "/signin" && !!document.querySelector("#root *")');
-});
-
-after(async () => {
-  await session?.stop();
 });
 
 // A real click through the driver: the user's gesture is what lets a link

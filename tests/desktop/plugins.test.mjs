@@ -2,20 +2,20 @@
 // app version, the settings store on disk, files served below the run
 // folders, and the sign-in links the program was started with or is handed
 // while it runs.
-import { test, before, after } from 'node:test';
+import { test, before } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync, spawnSync } from 'node:child_process';
 import { chmodSync, existsSync, mkdtempSync, mkdirSync, readFileSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
-import { DesktopSession, invokeScript } from './webdriver.mjs';
+import { desktopProgram } from './desktopProgram.mjs';
+import { invokeScript } from './webdriver.mjs';
 import { programPath } from './paths.mjs';
 
 const repoRoot = fileURLToPath(new URL('../..', import.meta.url));
-const home = mkdtempSync(join(tmpdir(), 'pelbrook-plugins-'));
-const env = { XDG_DATA_HOME: join(home, 'data'), XDG_STATE_HOME: join(home, 'state'), HOME: home };
-const dataDir = join(home, 'data', 'com.pelbrook.desktop');
+const program = desktopProgram('plugins', { services: false, startAtOnce: false });
+const { dataDir } = program;
 const startLink = 'pelbrook://auth/callback?token_hash=start-hash&type=magiclink';
 const resume = join(dataDir, 'runs', 'run 1', 'resume.pdf');
 const resumeBytes = '%PDF-1.4 a small resume';
@@ -26,13 +26,9 @@ before(async () => {
   writeFileSync(resume, resumeBytes);
   writeFileSync(join(dataDir, 'runs', 'run 1', 'cover%41.pdf'), 'cover');
   writeFileSync(join(dataDir, 'notes.txt'), 'not below a run folder');
-  session = await DesktopSession.start({ binary: programPath, env, args: [startLink] });
+  session = await program.start({}, [startLink]);
   // The page's host module is loaded: these tests need its calls and events, not its screens.
   await session.waitFor('return document.readyState === "complete" && typeof window.__pelbrookDispatch === "function"');
-});
-
-after(async () => {
-  await session?.stop();
 });
 
 const invoke = (cmd, payload = {}) => session.executeAsync(invokeScript, [cmd, payload]);
@@ -108,7 +104,7 @@ test('a second start hands its link to the running program and ends', async () =
   `);
   const laterLink = 'pelbrook://auth/callback?token_hash=later-hash&type=magiclink';
   // Started by the desktop: its launch token goes to the running window with the link.
-  const launched = { ...process.env, ...env, DESKTOP_STARTUP_ID: 'pelbrook-test-launch_TIME0' };
+  const launched = { ...process.env, ...program.env, DESKTOP_STARTUP_ID: 'pelbrook-test-launch_TIME0' };
   const second = spawnSync(programPath, [laterLink], { env: launched, timeout: 30000 });
   assert.equal(second.status, 0, second.stderr?.toString());
   await session.waitFor('return window.__deepLinks.length > 0');

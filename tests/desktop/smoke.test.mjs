@@ -1,25 +1,21 @@
 // The real program under Xvfb: it starts, shows its embedded page, answers the
 // page's calls and rejects unknown ones with the not-found text.
-import { test, before, after } from 'node:test';
+import { test, before } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
-import { mkdtempSync, writeFileSync, mkdirSync } from 'node:fs';
-import { tmpdir } from 'node:os';
+import { writeFileSync, mkdirSync } from 'node:fs';
 import { join } from 'node:path';
-import { DesktopSession, invokeScript } from './webdriver.mjs';
-import { programPath, outputDir } from './paths.mjs';
+import { desktopProgram } from './desktopProgram.mjs';
+import { invokeScript } from './webdriver.mjs';
+import { outputDir } from './paths.mjs';
 
-const home = mkdtempSync(join(tmpdir(), 'pelbrook-desktop-'));
-const env = { XDG_DATA_HOME: join(home, 'data'), XDG_STATE_HOME: join(home, 'state'), HOME: home };
+const program = desktopProgram('desktop', { services: false, startAtOnce: false });
+const { home } = program;
 let session;
 
 before(async () => {
-  session = await DesktopSession.start({ binary: programPath, env });
+  session = await program.start();
   await session.waitFor('return document.readyState === "complete" && !!document.querySelector("#root *")');
-});
-
-after(async () => {
-  await session?.stop();
 });
 
 test('a native command answers the page', async () => {
