@@ -11,9 +11,9 @@ import { invokeScript } from './webdriver.mjs';
 import { installRecordingHandler, waitUntil } from './recordingHandler.mjs';
 
 const program = desktopProgram('frames', { services: false, startAtOnce: false });
-const { home } = program;
-const handler = installRecordingHandler(home);
-const runDir = join(home, 'data', 'com.pelbrook.desktop', 'runs', 'apply_example_1');
+const handler = installRecordingHandler(program.home);
+Object.assign(program.env, handler.env);
+const runDir = join(program.dataDir, 'runs', 'apply_example_1');
 mkdirSync(runDir, { recursive: true });
 const pdfPath = join(runDir, 'tailored-resume.pdf');
 writeFileSync(
@@ -22,8 +22,6 @@ writeFileSync(
     '3 0 obj<</Type/Page/Parent 2 0 R/MediaBox[0 0 200 200]>>endobj\ntrailer<</Root 1 0 R>>\n%%EOF\n',
 );
 const assetUrl = (path) => `asset://localhost/${encodeURIComponent(path)}`;
-
-Object.assign(program.env, handler.env);
 let session;
 
 // An address on this machine where nothing answers.

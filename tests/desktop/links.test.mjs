@@ -7,8 +7,7 @@ import { desktopProgram } from './desktopProgram.mjs';
 import { installRecordingHandler, waitUntil } from './recordingHandler.mjs';
 
 const program = desktopProgram('links', { services: false, startAtOnce: false });
-const { home } = program;
-const handler = installRecordingHandler(home);
+const handler = installRecordingHandler(program.home);
 Object.assign(program.env, handler.env);
 let session;
 
