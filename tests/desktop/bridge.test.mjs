@@ -1,14 +1,28 @@
 // The worker bridge and the run history through the real program: the page
 // starts the stand-in worker with its first request, receives the run's
 // events, finds the run folder the worker left, and stops the worker.
-import { test, before } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { mkdirSync } from 'node:fs';
 import { join } from 'node:path';
 import { desktopProgram } from './desktopProgram.mjs';
 import { invokeScript, pageCallFunction } from './webdriver.mjs';
 
-const program = desktopProgram('bridge', { services: false, startAtOnce: false, env: { PELBROOK_STANDIN_DELAY_MS: '0' } });
+const program = desktopProgram('bridge', {
+  services: false,
+  startAtOnce: false,
+  env: { PELBROOK_STANDIN_DELAY_MS: '0' },
+  setUp: async () => {
+    session = await program.start();
+    await session.waitFor('return typeof window.__pelbrookDispatch === "function"');
+    // Record every event the host sends while still handing it to the page.
+    await session.execute(`
+      const pageDispatch = window.__pelbrookDispatch;
+      window.__events = [];
+      window.__pelbrookDispatch = (event, payload) => { window.__events.push([event, payload]); pageDispatch(event, payload); };
+    `);
+  },
+});
 const { dataDir } = program;
 let session;
 const invoke = async (cmd, payload = {}) => session.executeAsync(invokeScript, [cmd, payload]);
@@ -21,17 +35,6 @@ const replyKeys = (cmd, payload, index = null) =>
      pageCall(cmd, payload).then((value) => done(Object.keys(index === null ? value : value[index])));`,
     [cmd, payload, index],
   );
-
-before(async () => {
-  session = await program.start();
-  await session.waitFor('return typeof window.__pelbrookDispatch === "function"');
-  // Record every event the host sends while still handing it to the page.
-  await session.execute(`
-    const pageDispatch = window.__pelbrookDispatch;
-    window.__events = [];
-    window.__pelbrookDispatch = (event, payload) => { window.__events.push([event, payload]); pageDispatch(event, payload); };
-  `);
-});
 
 test('the first request starts the worker and its reply reaches the page', async () => {
   const health = await invoke('bridge_request', { method: 'health' });

@@ -1,20 +1,22 @@
 // The page channel of the real program under load from the page itself:
 // whatever one script turn sends, every call settles, the channel answers the
 // next call, and a call too large for it is refused before the host holds it.
-import { test, before } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { desktopProgram } from './desktopProgram.mjs';
 import { invokeScript, pageCallFunction } from './webdriver.mjs';
 import { hostPid, peakMiB } from './hostProcess.mjs';
 
-const program = desktopProgram('channel', { services: false, startAtOnce: false });
-let session;
-
-before(async () => {
-  session = await program.start();
-  await session.waitFor('return typeof window.__pelbrookChannel === "function" && !!document.querySelector("#root *")');
-  await session.execute(`${pageCallFunction}; window.__pageCall = pageCall;`);
+const program = desktopProgram('channel', {
+  services: false,
+  startAtOnce: false,
+  setUp: async () => {
+    session = await program.start();
+    await session.waitFor('return typeof window.__pelbrookChannel === "function" && !!document.querySelector("#root *")');
+    await session.execute(`${pageCallFunction}; window.__pageCall = pageCall;`);
+  },
 });
+let session;
 
 // Starts `source`'s calls in one turn of the page's script; `track(promise)` counts each as it settles.
 async function oneTurn(source) {

@@ -1,7 +1,7 @@
 // Cloud artifacts through the real page: a file sent as an array of byte
 // values is stored under its run folder, proved by its digest, and refused
 // with the argument texts when a value is not a byte.
-import { test, before } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { createHash } from 'node:crypto';
 import { readFileSync } from 'node:fs';
@@ -9,7 +9,14 @@ import { join } from 'node:path';
 import { desktopProgram } from './desktopProgram.mjs';
 import { invokeScript, pageCallFunction } from './webdriver.mjs';
 
-const program = desktopProgram('cloud', { services: false, startAtOnce: false });
+const program = desktopProgram('cloud', {
+  services: false,
+  startAtOnce: false,
+  setUp: async () => {
+    session = await program.start();
+    await session.waitFor('return typeof window.__pelbrookDispatch === "function"');
+  },
+});
 const ids = {
   operatorUserId: '11111111-2222-4333-8444-555555555555',
   candidateUserId: '11111111-2222-4333-8444-555555555555',
@@ -17,11 +24,6 @@ const ids = {
 };
 let session;
 const invoke = (cmd, payload) => session.executeAsync(invokeScript, [cmd, payload]);
-
-before(async () => {
-  session = await program.start();
-  await session.waitFor('return typeof window.__pelbrookDispatch === "function"');
-});
 
 test('an artifact sent as byte values is stored whole and found again by its digest', async () => {
   const content = Buffer.alloc(300000, 0).map((_, i) => (i * 31) % 256);

@@ -1,7 +1,7 @@
 // Cloud runs through the real program: three roles run on the cloud server stand-in, the
 // program's background sync copies their files into cloud-runs/ (each proved by its digest),
 // "Recent work" lists them, and a cover letter whose bytes were tampered with is never stored.
-import { test, before } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { randomUUID } from 'node:crypto';
 import { existsSync, mkdirSync, writeFileSync } from 'node:fs';
@@ -10,25 +10,26 @@ import { desktopProgram } from './desktopProgram.mjs';
 import { clickTab, saveScreenshot, skipTour } from './pageSteps.mjs';
 import { invokeScript } from './webdriver.mjs';
 
-// The program starts in the test, once the device's settings name the cloud server.
-const program = desktopProgram('cloud-runs', { startAtOnce: false });
-const { dataDir } = program;
 const CANDIDATE = 'jordan.lee@pelbrook.test';
 const TAMPERED = 'cover-letter-tailoring/cover-letter.pdf';
 let userId;
 let token;
+// The program starts in the test, once the device's settings name the cloud server.
+const program = desktopProgram('cloud-runs', {
+  startAtOnce: false,
+  setUp: async () => {
+    const signedIn = await program.backendSession(CANDIDATE);
+    token = signedIn.access_token;
+    userId = signedIn.user.id;
+  },
+});
+const { dataDir } = program;
 
 const cloud = (path, init = {}) =>
   fetch(`${program.services.info.cloud.url}${path}`, {
     ...init,
     headers: { authorization: `Bearer ${token}`, 'content-type': 'application/json', ...(init.headers ?? {}) },
   }).then((r) => r.json());
-
-before(async () => {
-  const signedIn = await program.backendSession(CANDIDATE);
-  token = signedIn.access_token;
-  userId = signedIn.user.id;
-});
 
 test('cloud runs are synced into cloud-runs/, verified, listed under Recent work, and a tampered file is refused', async () => {
   const { services } = program;

@@ -15,8 +15,10 @@ import { signIn } from './pageSteps.mjs';
  * - `name` names the temporary home folder (pelbrook-<name>-…).
  * - `env` adds variables to the program's environment (`program.env` takes more before the start).
  * - `services: false` starts no stand-ins; `startAtOnce: false` leaves the first start to the test.
+ * - `setUp` runs after those starts, before the file's tests (the file's own `before` hooks would
+ *   run beside this one, not after it).
  */
-export function desktopProgram(name, { env = {}, services = true, startAtOnce = true } = {}) {
+export function desktopProgram(name, { env = {}, services = true, startAtOnce = true, setUp } = {}) {
   const home = mkdtempSync(join(tmpdir(), `pelbrook-${name}-`));
   const program = {
     home,
@@ -74,6 +76,7 @@ export function desktopProgram(name, { env = {}, services = true, startAtOnce = 
   before(async () => {
     if (services) program.services = await startLocalServices();
     if (startAtOnce) await program.start();
+    await setUp?.();
   });
   after(async () => {
     try {

@@ -1,7 +1,7 @@
 // A worker that floods the page with events: the real program relays every one
 // of them, in order, holding its own memory bounded while the page catches up,
 // and the worker answers the next request afterwards.
-import { test, before } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { desktopProgram } from './desktopProgram.mjs';
 import { invokeScript, pageCallFunction } from './webdriver.mjs';
@@ -11,28 +11,30 @@ const FLOOD_EVENTS = 2_000_000;
 // The host's peak resident memory over the whole test, as host/README.md states it.
 const PEAK_LIMIT_MIB = 400;
 
-const program = desktopProgram('flood', { services: false, startAtOnce: false });
-let session;
-
-before(async () => {
-  session = await program.start();
-  await session.waitFor('return typeof window.__pelbrookDispatch === "function"');
-  // Counts the flood's events as the page receives them and checks their order.
-  await session.execute(`
-    const pageDispatch = window.__pelbrookDispatch;
-    window.__flood = { count: 0, next: 0, outOfOrder: 0, answer: null };
-    window.__pelbrookDispatch = (event, payload) => {
-      if (event === 'bridge_event' && payload.event === 'flood') {
-        const flood = window.__flood;
-        if (payload.data.seq !== flood.next) flood.outOfOrder++;
-        flood.next = payload.data.seq + 1;
-        flood.count++;
-        return;
-      }
-      pageDispatch(event, payload);
-    };
-  `);
+const program = desktopProgram('flood', {
+  services: false,
+  startAtOnce: false,
+  setUp: async () => {
+    session = await program.start();
+    await session.waitFor('return typeof window.__pelbrookDispatch === "function"');
+    // Counts the flood's events as the page receives them and checks their order.
+    await session.execute(`
+      const pageDispatch = window.__pelbrookDispatch;
+      window.__flood = { count: 0, next: 0, outOfOrder: 0, answer: null };
+      window.__pelbrookDispatch = (event, payload) => {
+        if (event === 'bridge_event' && payload.event === 'flood') {
+          const flood = window.__flood;
+          if (payload.data.seq !== flood.next) flood.outOfOrder++;
+          flood.next = payload.data.seq + 1;
+          flood.count++;
+          return;
+        }
+        pageDispatch(event, payload);
+      };
+    `);
+  },
 });
+let session;
 
 test('two million events reach the page in order and the worker then answers an echo', async () => {
   const pid = hostPid(session.driver.pid);

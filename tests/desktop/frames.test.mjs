@@ -1,7 +1,7 @@
 // Embedded frames in the real window: run files and previews show inside the
 // page, only the program's own page in the main frame has the host's channel, and
 // a top-level navigation away still leaves by the outside-link rule.
-import { test, before } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { mkdirSync, writeFileSync } from 'node:fs';
 import { createServer } from 'node:net';
@@ -10,7 +10,14 @@ import { desktopProgram } from './desktopProgram.mjs';
 import { invokeScript } from './webdriver.mjs';
 import { installRecordingHandler, waitUntil } from './recordingHandler.mjs';
 
-const program = desktopProgram('frames', { services: false, startAtOnce: false });
+const program = desktopProgram('frames', {
+  services: false,
+  startAtOnce: false,
+  setUp: async () => {
+    session = await program.start();
+    await session.waitFor('return typeof window.__pelbrookDispatch === "function" && !!document.querySelector("#root *")');
+  },
+});
 const handler = installRecordingHandler(program.home);
 Object.assign(program.env, handler.env);
 const runDir = join(program.dataDir, 'runs', 'apply_example_1');
@@ -61,11 +68,6 @@ async function frameAddress(id, timeoutMs = 10000) {
   }
   return address;
 }
-
-before(async () => {
-  session = await program.start();
-  await session.waitFor('return typeof window.__pelbrookDispatch === "function" && !!document.querySelector("#root *")');
-});
 
 test('a run PDF shows in an embedded frame', async () => {
   await addFrame('run-pdf', assetUrl(pdfPath));

@@ -4,21 +4,30 @@
 // the queue (runs already sent are recorded, never started again by themselves). Lanes
 // cancelled while they get ready send nothing; a run that finished just before the program
 // closed stays applied; and thirty two-posting batches each run both postings.
-import { test, before } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { existsSync, readFileSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { desktopProgram } from './desktopProgram.mjs';
 import { clickButton, engineCall, openQueue, tabScript, until } from './pageSteps.mjs';
 
-// Runs long enough (about 5 s) that the second lane starts while the first one still runs.
-const program = desktopProgram('lanes', { env: { PELBROOK_STANDIN_DELAY_MS: '250' }, startAtOnce: false });
 // Runs that pass in a blink, for the tests that run many of them.
 const FAST = { PELBROOK_STANDIN_DELAY_MS: '0' };
 const JOURNAL = 'apply_lane_journal_v1';
 const EMAIL = 'jordan.lee@pelbrook.test';
 let session;
 let candidate;
+// Runs long enough (about 5 s) that the second lane starts while the first one still runs.
+const program = desktopProgram('lanes', {
+  env: { PELBROOK_STANDIN_DELAY_MS: '250' },
+  startAtOnce: false,
+  setUp: async () => {
+    await startProgram();
+    await program.signInAs(EMAIL);
+    candidate = await engine('return e.signedInUser();');
+    assert.ok(candidate, 'signed in');
+  },
+});
 
 const settings = () => {
   const file = join(program.dataDir, 'settings.json');
@@ -40,13 +49,6 @@ async function startProgram(extraEnv = {}) {
     };
   `);
 }
-
-before(async () => {
-  await startProgram();
-  await program.signInAs(EMAIL);
-  candidate = await engine('return e.signedInUser();');
-  assert.ok(candidate, 'signed in');
-});
 
 const posting = (path) => `https://jobs.example.com/acme/${path}`;
 const outage = (method, body) =>

@@ -1,21 +1,23 @@
 // Links never open inside the window: a link for a new window and a
 // navigation away from the program's own page go to the user's default
 // program, and the page stays where it was.
-import { test, before } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { desktopProgram } from './desktopProgram.mjs';
 import { installRecordingHandler, waitUntil } from './recordingHandler.mjs';
 
-const program = desktopProgram('links', { services: false, startAtOnce: false });
+const program = desktopProgram('links', {
+  services: false,
+  startAtOnce: false,
+  setUp: async () => {
+    session = await program.start();
+    // A signed-out start settles on the sign-in page; links are clicked there.
+    await session.waitFor('return location.pathname === "/signin" && !!document.querySelector("#root *")');
+  },
+});
 const handler = installRecordingHandler(program.home);
 Object.assign(program.env, handler.env);
 let session;
-
-before(async () => {
-  session = await program.start();
-  // A signed-out start settles on the sign-in page; links are clicked there.
-  await session.waitFor('return location.pathname === "/signin" && !!document.querySelector("#root *")');
-});
 
 // A real click through the driver: the user's gesture is what lets a link
 // ask for a new window at all.

@@ -1,18 +1,19 @@
 // A worker answer longer than the host reads (64 MiB) through the real program and the
 // stand-in worker: the host drops the line and fails the request it answered, so the lane ends
 // failed with the host's words instead of waiting forever, and the next posting still runs.
-import { test, before } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { desktopProgram } from './desktopProgram.mjs';
 import { engineCall } from './pageSteps.mjs';
 
-const program = desktopProgram('long-answer', { env: { PELBROOK_STANDIN_DELAY_MS: '0' } });
 const EMAIL = 'jordan.lee@pelbrook.test';
 const DROPPED = "the worker's answer was longer than 67108864 bytes and was dropped";
-
-before(async () => {
-  await program.signInAs(EMAIL);
-  await program.session.waitFor('return !!window.__pelbrookEngine', 30000);
+const program = desktopProgram('long-answer', {
+  env: { PELBROOK_STANDIN_DELAY_MS: '0' },
+  setUp: async () => {
+    await program.signInAs(EMAIL);
+    await program.session.waitFor('return !!window.__pelbrookEngine', 30000);
+  },
 });
 
 const engine = (body, args) => engineCall(program.session, body, args);

@@ -2,7 +2,7 @@
 // app version, the settings store on disk, files served below the run
 // folders, and the sign-in links the program was started with or is handed
 // while it runs.
-import { test, before } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync, spawnSync } from 'node:child_process';
 import { chmodSync, existsSync, mkdtempSync, mkdirSync, readFileSync, writeFileSync } from 'node:fs';
@@ -14,22 +14,24 @@ import { invokeScript } from './webdriver.mjs';
 import { programPath } from './paths.mjs';
 
 const repoRoot = fileURLToPath(new URL('../..', import.meta.url));
-const program = desktopProgram('plugins', { services: false, startAtOnce: false });
+const program = desktopProgram('plugins', {
+  services: false,
+  startAtOnce: false,
+  setUp: async () => {
+    mkdirSync(join(dataDir, 'runs', 'run 1'), { recursive: true });
+    writeFileSync(resume, resumeBytes);
+    writeFileSync(join(dataDir, 'runs', 'run 1', 'cover%41.pdf'), 'cover');
+    writeFileSync(join(dataDir, 'notes.txt'), 'not below a run folder');
+    session = await program.start({}, [startLink]);
+    // The page's host module is loaded: these tests need its calls and events, not its screens.
+    await session.waitFor('return document.readyState === "complete" && typeof window.__pelbrookDispatch === "function"');
+  },
+});
 const { dataDir } = program;
 const startLink = 'pelbrook://auth/callback?token_hash=start-hash&type=magiclink';
 const resume = join(dataDir, 'runs', 'run 1', 'resume.pdf');
 const resumeBytes = '%PDF-1.4 a small resume';
 let session;
-
-before(async () => {
-  mkdirSync(join(dataDir, 'runs', 'run 1'), { recursive: true });
-  writeFileSync(resume, resumeBytes);
-  writeFileSync(join(dataDir, 'runs', 'run 1', 'cover%41.pdf'), 'cover');
-  writeFileSync(join(dataDir, 'notes.txt'), 'not below a run folder');
-  session = await program.start({}, [startLink]);
-  // The page's host module is loaded: these tests need its calls and events, not its screens.
-  await session.waitFor('return document.readyState === "complete" && typeof window.__pelbrookDispatch === "function"');
-});
 
 const invoke = (cmd, payload = {}) => session.executeAsync(invokeScript, [cmd, payload]);
 

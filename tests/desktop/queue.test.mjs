@@ -2,7 +2,7 @@
 // runs while the backend refuses writes to application_runs and run telemetry, the rows and
 // reports wait in the durable outboxes across a restart of the program, and all of them arrive
 // once the backend is back.
-import { test, before } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { existsSync, readFileSync } from 'node:fs';
 import { join } from 'node:path';
@@ -10,7 +10,13 @@ import { DEFAULT_SERVICE_KEY } from '../../testkit/backend/keys.js';
 import { desktopProgram } from './desktopProgram.mjs';
 import { applyToAll, clickTab, openQueue as openQueuePage, queuePasted, saveScreenshot, skipTour, until } from './pageSteps.mjs';
 
-const program = desktopProgram('queue', { env: { PELBROOK_STANDIN_DELAY_MS: '40' } });
+const program = desktopProgram('queue', {
+  env: { PELBROOK_STANDIN_DELAY_MS: '40' },
+  setUp: async () => {
+    await program.signInAs(CANDIDATE);
+    await skipTour(program.session);
+  },
+});
 const OUTBOX = 'application_run_sync_outbox_v1';
 const TELEMETRY_OUTBOX = 'application_telemetry_outbox_v1';
 const CANDIDATE = 'jordan.lee@pelbrook.test';
@@ -41,11 +47,6 @@ async function telemetryOf(runIds) {
 }
 
 const openQueue = () => openQueuePage(program.session);
-
-before(async () => {
-  await program.signInAs(CANDIDATE);
-  await skipTour(program.session);
-});
 
 test('a batch run while the backend refuses run rows loses none of them, across a restart', async () => {
   let { session } = program;

@@ -1,13 +1,19 @@
 // A batch that stops while the queue page is not shown: the "Applying to" tab carries a mark,
 // and the page says why when it is shown again. The stop here is the candidate check failing
 // after the profile lost its e-mail address mid-batch.
-import { test, before } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { DEFAULT_SERVICE_KEY } from '../../testkit/backend/keys.js';
 import { desktopProgram } from './desktopProgram.mjs';
 import { applyToAll, clickTab, openQueue, queuePasted, skipTour, tabScript as tab } from './pageSteps.mjs';
 
-const program = desktopProgram('queue-stop', { env: { PELBROOK_STANDIN_DELAY_MS: '40' } });
+const program = desktopProgram('queue-stop', {
+  env: { PELBROOK_STANDIN_DELAY_MS: '40' },
+  setUp: async () => {
+    await program.signInAs(CANDIDATE);
+    await skipTour(program.session);
+  },
+});
 const CANDIDATE = 'jordan.lee@pelbrook.test';
 const POSTINGS = Array.from({ length: 6 }, (_, i) => `https://boards.greenhouse.io/acme/jobs/61${i}`);
 
@@ -22,11 +28,6 @@ async function patchProfile(userId, fields) {
   assert.ok(reply.ok, `profile patch answered ${reply.status}`);
   return reply.json();
 }
-
-before(async () => {
-  await program.signInAs(CANDIDATE);
-  await skipTour(program.session);
-});
 
 test('a batch that stops while the queue page is not shown says why when it is shown again', async () => {
   const { session } = program;

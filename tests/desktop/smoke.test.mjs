@@ -1,6 +1,6 @@
 // The real program under Xvfb: it starts, shows its embedded page, answers the
 // page's calls and rejects unknown ones with the not-found text.
-import { test, before } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import { writeFileSync, mkdirSync } from 'node:fs';
@@ -9,14 +9,16 @@ import { desktopProgram } from './desktopProgram.mjs';
 import { invokeScript } from './webdriver.mjs';
 import { outputDir } from './paths.mjs';
 
-const program = desktopProgram('desktop', { services: false, startAtOnce: false });
+const program = desktopProgram('desktop', {
+  services: false,
+  startAtOnce: false,
+  setUp: async () => {
+    session = await program.start();
+    await session.waitFor('return document.readyState === "complete" && !!document.querySelector("#root *")');
+  },
+});
 const { home } = program;
 let session;
-
-before(async () => {
-  session = await program.start();
-  await session.waitFor('return document.readyState === "complete" && !!document.querySelector("#root *")');
-});
 
 test('a native command answers the page', async () => {
   const answer = await session.executeAsync(invokeScript, ['app_data_dir', {}]);
