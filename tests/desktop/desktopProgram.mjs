@@ -14,9 +14,10 @@ import { signIn } from './pageSteps.mjs';
  * Registers the file's start and stop hooks and answers the program they drive.
  * - `name` names the temporary home folder (pelbrook-<name>-…).
  * - `env` adds variables to the program's environment (`program.env` takes more before the start).
- * - `services: false` starts no stand-ins; `startAtOnce: false` leaves the first start to the test.
- * - `setUp` runs after those starts, before the file's tests (the file's own `before` hooks would
- *   run beside this one, not after it).
+ * - `services: false` starts no stand-ins; `startAtOnce: false` leaves the first start to `setUp`
+ *   or the tests.
+ * - `setUp` runs after those starts, before the file's tests (a `before` hook of the file's own
+ *   would run beside this one, not after it).
  */
 export function desktopProgram(name, { env = {}, services = true, startAtOnce = true, setUp } = {}) {
   const home = mkdtempSync(join(tmpdir(), `pelbrook-${name}-`));
@@ -74,6 +75,9 @@ export function desktopProgram(name, { env = {}, services = true, startAtOnce = 
   };
 
   before(async () => {
+    // Node starts a file's top-level hook as it is registered: let the file's module finish
+    // loading first, so that `setUp` finds the names it declares after this call.
+    await null;
     if (services) program.services = await startLocalServices();
     if (startAtOnce) await program.start();
     await setUp?.();
