@@ -2,7 +2,7 @@
 // to the worker. Failures are passed on as the host's own text: no wording, retry or time limit
 // is added here, and a worker request may stay pending for a whole run.
 
-import { hostErrorText, invoke, listen } from "../shell/host";
+import { hostErrorText, invoke, listen } from "../host/host";
 import type {
   ApplyArgs,
   ApplyResult,

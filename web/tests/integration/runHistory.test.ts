@@ -8,7 +8,7 @@ import { CloudFileFailures, syncCloudRun } from "../../src/runs/cloud/syncCloudR
 import type { CloudBatch } from "../../src/runs/cloud/cloudTypes";
 import type { RunSummary } from "../../src/runs/bridgeTypes";
 import { runSummary } from "../../src/runs/testing/runSummary";
-import { installFakeHost, type FakeHost } from "../../src/shell/hostFake";
+import { installFakeHost, type FakeHost } from "../../src/host/testing/hostFake";
 import { createSettingsStore } from "../../src/shell/settingsStore";
 import { useLocalBackend } from "./localBackend";
 

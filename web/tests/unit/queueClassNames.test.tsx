@@ -9,7 +9,7 @@ import { QueueControls } from "../../src/runs/QueueControls";
 import { QueueList } from "../../src/runs/QueueList";
 import { RecentRuns } from "../../src/runs/RecentRuns";
 import { StartBatchDialog } from "../../src/runs/StartBatchDialog";
-import { installFakeHost, type FakeHost } from "../../src/shell/hostFake";
+import { installFakeHost, type FakeHost } from "../../src/host/testing/hostFake";
 import { ToastProvider } from "../../src/shell/kit";
 import { classesWithoutRule, collectClassNames } from "./styleSheet";
 

@@ -2,7 +2,7 @@
 // from the backend through a signed address; while a local run still writes them, the stages.
 import { ExternalLink } from "lucide-react";
 import { useEffect, useState } from "react";
-import { assetUrl } from "../../shell/host";
+import { assetUrl } from "../../host/host";
 import { openExternal } from "../../shell/openExternal";
 import { Button, Empty, Meter, Segmented, Skeleton } from "../../shell/kit";
 import { useCostVisibility } from "../../partner/costVisibility";

@@ -1,6 +1,6 @@
 import { act, fireEvent, render, screen, within } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
-import { installFakeHost, type FakeHost } from "../../shell/hostFake";
+import { installFakeHost, type FakeHost } from "../../host/testing/hostFake";
 import { ToastProvider } from "../../shell/kit";
 import { AccountContext, type AccountContextValue } from "../../partner/AccountContext";
 import type { RunSummary } from "../bridgeTypes";

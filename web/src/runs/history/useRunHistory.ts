@@ -4,7 +4,7 @@
 import { useCallback, useEffect, useRef, useState } from "react";
 import { backendClient } from "../../shell/backendClient";
 import { formatBackendError } from "../../shell/formatBackendError";
-import { HOST_UNAVAILABLE, hostErrorText } from "../../shell/host";
+import { HOST_UNAVAILABLE, hostErrorText } from "../../host/host";
 import { currentScope, type CandidateScope } from "../../partner/candidateScope";
 import { appDataDir, listRuns } from "../nativeBridge";
 import type { RunSummary } from "../bridgeTypes";

@@ -1,6 +1,6 @@
 import { afterEach, describe, expect, it, vi } from "vitest";
 import { assetUrl, HOST_UNAVAILABLE, invoke, listen } from "./host";
-import { installFakeHost, type FakeHost } from "./hostFake";
+import { installFakeHost, type FakeHost } from "./testing/hostFake";
 
 let host: FakeHost | undefined;
 afterEach(() => host?.uninstall());

@@ -1,6 +1,6 @@
 // A settings store in memory for the board's unit tests.
 
-import type { SettingsStore } from "../shell/settingsStore";
+import type { SettingsStore } from "../settingsStore";
 
 export function memoryStore(initial: Record<string, unknown> = {}) {
   const values = new Map(Object.entries(initial));
