@@ -24,8 +24,8 @@ import { formatDayMonthYear, lookupEmployerLimits } from "../runs/employerLimits
 import { useApplyQueue } from "../runs/useApplyQueue";
 import { readMailbox } from "../profile/mailbox";
 import { appliedSet } from "./appliedSet";
-import { applyModeOf } from "./atsClassifier";
-import { useCustomAtsSites } from "./atsCustomSites";
+import { applyModeOf } from "../ats/atsClassifier";
+import { useCustomAtsSites } from "../ats/atsCustomSites";
 import { Avatar } from "./Avatar";
 import {
   eligibleForUsPersonRole,

@@ -11,7 +11,7 @@ import { Button, Empty, Skeleton, StaggerList, Tabs, useToast } from "../shell/k
 import { useScopedUserId } from "../partner/candidateScope";
 import { lookupEmployerLimits, type EmployerLimit } from "../runs/employerLimits";
 import { useApplyQueue } from "../runs/useApplyQueue";
-import { autoAtsKind } from "./atsClassifier";
+import { autoAtsKind } from "../ats/atsClassifier";
 import { activeFilterCount } from "./boardFilters";
 import { matchCount } from "./boardReads";
 import { BoardFilterBar } from "./BoardFilterBar";

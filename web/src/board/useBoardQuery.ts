@@ -14,9 +14,9 @@ import { currentScope, scopeQuery, type CandidateScope } from "../partner/candid
 import { readMailbox } from "../profile/mailbox";
 import { onRecordOutcomes } from "../runs/outcomeTable";
 import { appliedSet } from "./appliedSet";
-import { atsKind } from "./atsClassifier";
-import { currentCustomAtsSites, loadCustomAtsSites } from "./atsCustomSites";
-import type { CustomAtsSite } from "./atsKinds";
+import { atsKind } from "../ats/atsClassifier";
+import { currentCustomAtsSites, loadCustomAtsSites } from "../ats/atsCustomSites";
+import type { CustomAtsSite } from "../ats/atsKinds";
 import { defaultBoardFilters, type BoardFilters } from "./boardFilters";
 import {
   UNKNOWN_COUNTS,

@@ -9,7 +9,7 @@ import { runtimeConfig } from "../shell/runtimeConfig";
 import { scopeQuery, type CandidateScope } from "../partner/candidateScope";
 import { readMailbox } from "../profile/mailbox";
 import { findUsableResume } from "../profile/usableResume";
-import { readAtsSupply, type SupplyAnswer } from "./atsSupply";
+import { readAtsSupply, type SupplyAnswer } from "../ats/atsSupply";
 import type { BoardFences } from "./boardFences";
 import { FACT_COLUMNS, profileFacts, type ProfileFacts } from "./profileFacts";
 import { selectRows } from "./selectRows";

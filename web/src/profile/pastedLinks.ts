@@ -2,8 +2,8 @@
 // wrappers, and text around the address; then the split into links the agent can apply to and
 // links it cannot. The documents page and the queue page's paste box share these rules.
 
-import { autoAtsKind } from "../board/atsClassifier";
-import type { CustomAtsSite } from "../board/atsKinds";
+import { autoAtsKind } from "../ats/atsClassifier";
+import type { CustomAtsSite } from "../ats/atsKinds";
 
 const MARKS = "\u200B-\u200F\u202A-\u202E\u2060\u2066-\u2069\uFEFF";
 const INVISIBLE = new RegExp(`[\\s${MARKS}]`, "g");

@@ -3,7 +3,7 @@ import { describe, expect, it, vi } from "vitest";
 import { ToastProvider } from "../shell/kit";
 import { PasteBox } from "./PasteBox";
 
-vi.mock("../board/atsCustomSites", () => ({ useCustomAtsSites: () => [] }));
+vi.mock("../ats/atsCustomSites", () => ({ useCustomAtsSites: () => [] }));
 
 const GH = (n: number) => `https://boards.greenhouse.io/acme/jobs/${n}`;
 

@@ -3,7 +3,7 @@
 
 import { useEffect, useMemo, useRef, useState } from "react";
 import { AnimatePresence, motion } from "framer-motion";
-import { useCustomAtsSites } from "../board/atsCustomSites";
+import { useCustomAtsSites } from "../ats/atsCustomSites";
 import { Button, Textarea, useToast } from "../shell/kit";
 import { splitPastedUrls } from "../profile/pastedLinks";
 import { focusWhenReady } from "../shell/focusWhenReady";

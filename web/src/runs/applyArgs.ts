@@ -2,9 +2,9 @@
 // reports about the partner logs. Preferences come from a file the user may have edited, so a
 // member of the wrong type falls back to its default instead of reaching the worker.
 
-import { autoAtsKind, autoCustomSitesFor } from "../board/atsClassifier";
-import { loadCustomAtsSites } from "../board/atsCustomSites";
-import type { CustomAtsSite } from "../board/atsKinds";
+import { autoAtsKind, autoCustomSitesFor } from "../ats/atsClassifier";
+import { loadCustomAtsSites } from "../ats/atsCustomSites";
+import type { CustomAtsSite } from "../ats/atsKinds";
 import { backendClient, type BackendClient } from "../shell/backendClient";
 import { buildSettings } from "../shell/buildSettings";
 import { aiRelayUrl } from "../shell/hostedBackend";

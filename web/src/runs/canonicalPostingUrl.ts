@@ -2,7 +2,7 @@
 // link was written: https, no fragment, no tracking parameters, the parameters sorted, no
 // trailing slash, all in lower case.
 
-import { vendorDomains } from "../board/atsHosts";
+import { vendorDomains } from "../ats/atsHosts";
 
 const TRACKING = new Set([
   "utm_source",

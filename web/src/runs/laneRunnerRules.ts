@@ -1,7 +1,7 @@
 // The runner's pure rules: how long a deferred posting waits, which failures are retried
 // once, which ones stop the batch, and which postings may not run side by side.
 
-import { tenantHostOf } from "../board/atsClassifier";
+import { tenantHostOf } from "../ats/atsClassifier";
 import type { ApplyArgs, ApplyResult } from "./bridgeTypes";
 import { onRecordOutcomes } from "./outcomeTable";
 import { accountStopKind, isAiServiceOutage, isSubmittedUnconfirmed } from "./reasonMarkers";

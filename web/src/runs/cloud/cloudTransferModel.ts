@@ -1,6 +1,6 @@
 // Pure rules of the transfer hook: which server, which queue entries may go, and the views of
 // the server's batches as lanes and waiting jobs.
-import { isIcimsHost } from "../../board/atsClassifier";
+import { isIcimsHost } from "../../ats/atsClassifier";
 import { cloudJobLane } from "../cloudJobLane";
 import type { LaneState } from "../laneTypes";
 import type { QueueEntry } from "../queueRecords";

@@ -4,8 +4,8 @@
 import { backendClient, type BackendClient } from "../shell/backendClient";
 import { procedures } from "../shell/hostedBackend";
 import { ATS_KINDS } from "./atsKinds";
-import type { BoardFences } from "./boardFences";
-import type { SupplyRow } from "./unlockLine";
+import type { BoardFences } from "../board/boardFences";
+import type { SupplyRow } from "../board/unlockLine";
 
 export const SUPPLY_TIMEOUT_MS = 1_500;
 
