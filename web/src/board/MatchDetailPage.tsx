@@ -20,8 +20,8 @@ import {
 } from "../shell/kit";
 import { MANUAL_TIP } from "./JobCard";
 import { currentScope, scopeQuery, useScopedUserId } from "../partner/candidateScope";
-import { formatDayMonthYear, lookupEmployerLimits } from "../runs/employerLimits";
-import { useApplyQueue } from "../runs/useApplyQueue";
+import { formatDayMonthYear, lookupEmployerLimits } from "../engine/employerLimits";
+import { useApplyQueue } from "../runs/queue/useApplyQueue";
 import { readMailbox } from "../profile/mailbox";
 import { appliedSet } from "./appliedSet";
 import { applyModeOf } from "../ats/atsClassifier";

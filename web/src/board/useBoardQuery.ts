@@ -12,7 +12,7 @@ import { userFilter } from "../shell/liveChange";
 import { useLiveTable, type LiveReason } from "../shell/useLiveTable";
 import { currentScope, scopeQuery, type CandidateScope } from "../partner/candidateScope";
 import { readMailbox } from "../profile/mailbox";
-import { onRecordOutcomes } from "../runs/outcomeTable";
+import { onRecordOutcomes } from "../engine/outcomeTable";
 import { appliedSet } from "./appliedSet";
 import { atsKind } from "../ats/atsClassifier";
 import { currentCustomAtsSites, loadCustomAtsSites } from "../ats/atsCustomSites";

@@ -5,7 +5,7 @@ import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, it, vi } 
 import { installFakeHost, type FakeHost } from "../../src/host/testing/hostFake";
 import { settingsKeys } from "../../src/shell/settingsKeys";
 import { settingsStore } from "../../src/shell/settingsStore";
-import type { QueueEntry } from "../../src/runs/queueRecords";
+import type { QueueEntry } from "../../src/runs/queue/queueRecords";
 import { useLocalBackend } from "./localBackend";
 
 const creds = vi.hoisted(() => ({ token: "" }));

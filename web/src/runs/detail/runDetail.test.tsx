@@ -6,7 +6,7 @@ import type { CloudJob } from "../cloud/cloudTypes";
 import { CloudRunAssets, STEPS_UNVERIFIED } from "./CloudRunAssets";
 import { RunDocuments } from "./RunDocuments";
 import { RunDetailDrawer } from "./RunDetailDrawer";
-import { newLane } from "../laneTypes";
+import { newLane } from "../../engine/laneTypes";
 import { documentStages } from "./documentStages";
 import { savedCloudFiles, screenshotLabel, stepEventLabel } from "./cloudRunFiles";
 

@@ -1,5 +1,5 @@
 // Totals, search and filtering of the run list. Pure functions over the list as listed.
-import type { RunSummary } from "../bridgeTypes";
+import type { RunSummary } from "../../engine/bridgeTypes";
 import { atsKind } from "../../ats/atsClassifier";
 import { atsLabel } from "../../ats/atsKinds";
 import { runLabel as labelNow, type RunBucket, type RunLabel } from "./runLabel";

@@ -9,7 +9,7 @@ import { SettingsPage } from "../settings/SettingsPage";
 import { HistoryPage } from "../../runs/history/HistoryPage";
 import { DocumentsPage } from "../../profile/DocumentsPage";
 import { ProfilePage } from "../../profile/ProfilePage";
-import { QueuePage } from "../../runs/QueuePage";
+import { QueuePage } from "../../runs/queue/QueuePage";
 import { boardPlacement, resolveRoute, type PageId } from "./routeTable";
 import type { Navigate } from "../session/useSessionHistory";
 import { usePageStartsAtTop } from "./usePageStartsAtTop";
