@@ -22,7 +22,7 @@ import { MANUAL_TIP } from "./JobCard";
 import { currentScope, scopeQuery, useScopedUserId } from "../partner/candidateScope";
 import { formatDayMonthYear, lookupEmployerLimits } from "../engine/employerLimits";
 import { useApplyQueue } from "../runs/queue/useApplyQueue";
-import { readMailbox } from "../profile/mailbox";
+import { readMailbox } from "../mailbox/mailbox";
 import { appliedSet } from "./appliedSet";
 import { applyModeOf } from "../ats/atsClassifier";
 import { useCustomAtsSites } from "../ats/atsCustomSites";

@@ -11,7 +11,7 @@ import { settingsStore } from "../shell/settingsStore";
 import { userFilter } from "../shell/liveChange";
 import { useLiveTable, type LiveReason } from "../shell/useLiveTable";
 import { currentScope, scopeQuery, type CandidateScope } from "../partner/candidateScope";
-import { readMailbox } from "../profile/mailbox";
+import { readMailbox } from "../mailbox/mailbox";
 import { onRecordOutcomes } from "../engine/outcomeTable";
 import { appliedSet } from "./appliedSet";
 import { atsKind } from "../ats/atsClassifier";

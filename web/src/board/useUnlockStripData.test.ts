@@ -16,8 +16,8 @@ vi.mock("../partner/candidateScope", () => ({
   }),
 }));
 vi.mock("./selectRows", () => ({ selectRows: () => ({}) }));
-vi.mock("../profile/usableResume", () => ({ findUsableResume: async () => null }));
-vi.mock("../profile/mailbox", () => ({ readMailbox: async () => ({ status: "none" }) }));
+vi.mock("../documents/usableResume", () => ({ findUsableResume: async () => null }));
+vi.mock("../mailbox/mailbox", () => ({ readMailbox: async () => ({ status: "none" }) }));
 vi.mock("../ats/atsSupply", () => ({
   readAtsSupply: () => new Promise<SupplyAnswer>((resolve) => supplyReads.push(resolve)),
 }));

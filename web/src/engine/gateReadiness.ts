@@ -12,7 +12,7 @@ import {
   readinessInput,
   type ReadinessGate,
 } from "../profile/readiness";
-import { findUsableResume } from "../profile/usableResume";
+import { findUsableResume } from "../documents/usableResume";
 import { backendClient } from "../shell/backendClient";
 import { runtimeConfig } from "../shell/runtimeConfig";
 import type { GateReadiness } from "./candidateGate";

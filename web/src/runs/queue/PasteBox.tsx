@@ -5,7 +5,7 @@ import { useEffect, useMemo, useRef, useState } from "react";
 import { AnimatePresence, motion } from "framer-motion";
 import { useCustomAtsSites } from "../../ats/atsCustomSites";
 import { Button, Textarea, useToast } from "../../shell/kit";
-import { splitPastedUrls } from "../../profile/pastedLinks";
+import { splitPastedUrls } from "../../documents/pastedLinks";
 import { focusWhenReady } from "../../shell/focusWhenReady";
 
 export interface PasteBoxProps {

@@ -7,7 +7,7 @@ import { MatchesPage } from "../../board/MatchesPage";
 import { RecruiterPage } from "../../partner/RecruiterPage";
 import { SettingsPage } from "../settings/SettingsPage";
 import { HistoryPage } from "../../runs/history/HistoryPage";
-import { DocumentsPage } from "../../profile/DocumentsPage";
+import { DocumentsPage } from "../../documents/DocumentsPage";
 import { ProfilePage } from "../../profile/ProfilePage";
 import { QueuePage } from "../../runs/queue/QueuePage";
 import { boardPlacement, resolveRoute, type PageId } from "./routeTable";
