@@ -52,42 +52,25 @@ export interface SignInAsOptions {
   appearance?: "light" | "dark";
   /** The window's size and scale, where the default 1280×820 does not serve. */
   window?: BrowserContextOptions;
-  /** More of the fake host; its settings.json is `settings`, beside the walkthrough's record. */
-  host?: Omit<FakeHostOptions, "storeFiles">;
-  /** What settings.json holds besides the walkthrough's record. */
+  /** What the device's settings.json holds besides the walkthrough's record. */
   settings?: Record<string, unknown>;
-  /**
-   * Whether this device closed the walkthrough before (the default): then it neither opens nor
-   * is marked seen on the shared backend. false starts as the account's own first start would.
-   */
-  tourClosed?: boolean;
   /** Whether a walkthrough that shows anyway is skipped (the default). */
   skipTour?: boolean;
 }
 
 /**
  * A page of its own, signed in as the demo account from the sign-in screen: it has reached "/"
- * in the signed-in frame, with the walkthrough out of the way.
+ * in the signed-in frame. The device closed the walkthrough before, so it neither opens nor is
+ * marked seen on the shared backend.
  */
 export async function signInAs(
   browser: Browser,
   email: string,
-  {
-    appearance,
-    window,
-    host = {},
-    settings = {},
-    tourClosed = true,
-    skipTour = true,
-  }: SignInAsOptions = {},
+  { appearance, window, settings = {}, skipTour = true }: SignInAsOptions = {},
 ): Promise<Page> {
-  const saved = {
-    ...(tourClosed ? (await tourClosedFiles(email))["settings.json"] : {}),
-    ...settings,
-  };
-  // No settings.json at all where it would be empty, as on a device the program never ran on.
-  const storeFiles = Object.keys(saved).length ? { "settings.json": saved } : undefined;
-  const page = await openPage(browser, "/signin", { ...host, storeFiles }, appearance, window);
+  const tour = (await tourClosedFiles(email))["settings.json"];
+  const storeFiles = { "settings.json": { ...tour, ...settings } };
+  const page = await openPage(browser, "/signin", { storeFiles }, appearance, window);
   await signIn(page, email);
   await expect.poll(() => pathOf(page)).toBe("/");
   if (skipTour) await skipTourIfShown(page);
