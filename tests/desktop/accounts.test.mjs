@@ -5,7 +5,7 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { desktopProgram } from './desktopProgram.mjs';
-import { applyToAll, openQueue as openQueuePage, queuePasted, skipTour } from './pageSteps.mjs';
+import { applyToAll, openQueue as openQueuePage, queuePasted } from './pageSteps.mjs';
 
 const program = desktopProgram('accounts', { env: { PELBROOK_STANDIN_DELAY_MS: '40' } });
 const POSTINGS = ['https://boards.greenhouse.io/acme/jobs/5101', 'https://boards.greenhouse.io/acme/jobs/5102'];
@@ -37,8 +37,7 @@ const pageText = () => program.session.execute('return document.querySelector(".
 test('nothing of one account shows to the next on the same computer', async () => {
   const { session } = program;
   // The first person: a candidate who runs a batch of two postings.
-  await signIn('jordan.lee@pelbrook.test');
-  await skipTour(session);
+  await program.signInAs('jordan.lee@pelbrook.test', { skipTour: true });
   await openQueue();
   await queuePasted(session, POSTINGS);
   await applyToAll(session, 2);

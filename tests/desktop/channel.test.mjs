@@ -9,18 +9,15 @@ import { hostPid, peakMiB } from './hostProcess.mjs';
 
 const program = desktopProgram('channel', {
   services: false,
-  startAtOnce: false,
+  ready: 'return typeof window.__pelbrookChannel === "function" && !!document.querySelector("#root *")',
   setUp: async () => {
-    session = await program.start();
-    await session.waitFor('return typeof window.__pelbrookChannel === "function" && !!document.querySelector("#root *")');
-    await session.execute(`${pageCallFunction}; window.__pageCall = pageCall;`);
+    await program.session.execute(`${pageCallFunction}; window.__pageCall = pageCall;`);
   },
 });
-let session;
 
 // Starts `source`'s calls in one turn of the page's script; `track(promise)` counts each as it settles.
 async function oneTurn(source) {
-  await session.execute(
+  await program.session.execute(
     `const turn = window.__turn = { started: 0, settled: 0, resolved: 0, rejections: [] };
      const track = (promise) => {
        turn.started++;
@@ -31,17 +28,17 @@ async function oneTurn(source) {
      const pageCall = window.__pageCall;
      ${source}`,
   );
-  await session.waitFor('return window.__turn.settled === window.__turn.started', 120_000);
-  return session.execute('return { started: window.__turn.started, resolved: window.__turn.resolved, rejections: window.__turn.rejections }');
+  await program.session.waitFor('return window.__turn.settled === window.__turn.started', 120_000);
+  return program.session.execute('return { started: window.__turn.started, resolved: window.__turn.resolved, rejections: window.__turn.rejections }');
 }
 
 async function trivialCallAnswers() {
-  const answer = await session.executeAsync(invokeScript, ['app_data_dir', {}]);
+  const answer = await program.session.executeAsync(invokeScript, ['app_data_dir', {}]);
   assert.equal(answer.ok, true, answer.error);
 }
 
 test('a call of 200 MB is refused before the host holds it, and the channel goes on', async () => {
-  const pid = hostPid(session.driver.pid);
+  const pid = hostPid(program.session.driver.pid);
   const before = peakMiB(pid);
   const turn = await oneTurn(
     `track(pageCall('save_cloud_artifact', { relativePath: 'x.pdf', bytes: new Uint8Array(200_000_000) }));

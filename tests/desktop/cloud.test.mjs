@@ -11,26 +11,21 @@ import { invokeScript, pageCallFunction } from './webdriver.mjs';
 
 const program = desktopProgram('cloud', {
   services: false,
-  startAtOnce: false,
-  setUp: async () => {
-    session = await program.start();
-    await session.waitFor('return typeof window.__pelbrookDispatch === "function"');
-  },
+  ready: 'return typeof window.__pelbrookDispatch === "function"',
 });
 const ids = {
   operatorUserId: '11111111-2222-4333-8444-555555555555',
   candidateUserId: '11111111-2222-4333-8444-555555555555',
   clientRunId: 'aaaaaaaa-bbbb-4ccc-8ddd-eeeeeeeeeeee',
 };
-let session;
-const invoke = (cmd, payload) => session.executeAsync(invokeScript, [cmd, payload]);
+const invoke = (cmd, payload) => program.session.executeAsync(invokeScript, [cmd, payload]);
 
 test('an artifact sent as byte values is stored whole and found again by its digest', async () => {
   const content = Buffer.alloc(300000, 0).map((_, i) => (i * 31) % 256);
   const sha256 = createHash('sha256').update(content).digest('hex');
   const artifact = { ...ids, relativePath: 'resume-tailoring/tailored-resume.pdf', sha256 };
   // The page builds the array itself, as the cloud sync does.
-  const saved = await session.executeAsync(
+  const saved = await program.session.executeAsync(
     `const [payload, seed, length, done] = arguments;
      payload.bytes = Array.from({ length }, (_, i) => (i * seed) % 256);
      ${pageCallFunction}

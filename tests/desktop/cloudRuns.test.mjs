@@ -7,7 +7,7 @@ import { randomUUID } from 'node:crypto';
 import { existsSync, mkdirSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { desktopProgram } from './desktopProgram.mjs';
-import { clickTab, saveScreenshot, skipTour } from './pageSteps.mjs';
+import { clickTab, saveScreenshot } from './pageSteps.mjs';
 import { invokeScript } from './webdriver.mjs';
 
 const CANDIDATE = 'jordan.lee@pelbrook.test';
@@ -57,8 +57,7 @@ test('cloud runs are synced into cloud-runs/, verified, listed under Recent work
   mkdirSync(dataDir, { recursive: true });
   writeFileSync(join(dataDir, 'settings.json'), JSON.stringify({ [`cloud_device_scopes:${userId}`]: [{ candidate: userId, endpoint: services.info.cloud.url }] }));
   const session = await program.start();
-  await program.signInAs(CANDIDATE);
-  await skipTour(session);
+  await program.signInAs(CANDIDATE, { skipTour: true });
 
   // The tampered cover letters keep the indicator asking for attention.
   await session.waitFor('return document.querySelector(".cloud-sync-indicator")?.textContent === "Cloud needs attention"', 30000);

@@ -8,7 +8,7 @@ import { join } from 'node:path';
 import { startLocalServices } from '../../web/tests/browser/localServices.mjs';
 import { DesktopSession } from './webdriver.mjs';
 import { programPath } from './paths.mjs';
-import { signIn } from './pageSteps.mjs';
+import { signIn, skipTour } from './pageSteps.mjs';
 
 /**
  * Registers the file's start and stop hooks and answers the program they drive.
@@ -16,10 +16,12 @@ import { signIn } from './pageSteps.mjs';
  * - `env` adds variables to the program's environment (`program.env` takes more before the start).
  * - `services: false` starts no stand-ins; `startAtOnce: false` leaves the first start to `setUp`
  *   or the tests.
+ * - `args` are the program's arguments; `ready` is a page script each start waits for to answer
+ *   true.
  * - `setUp` runs after those starts, before the file's tests (a `before` hook of the file's own
  *   would run beside this one, not after it).
  */
-export function desktopProgram(name, { env = {}, services = true, startAtOnce = true, setUp } = {}) {
+export function desktopProgram(name, { env = {}, args = [], ready, services = true, startAtOnce = true, setUp } = {}) {
   const home = mkdtempSync(join(tmpdir(), `pelbrook-${name}-`));
   const program = {
     home,
@@ -36,8 +38,9 @@ export function desktopProgram(name, { env = {}, services = true, startAtOnce = 
     session: undefined,
 
     /** Starts the program (again, after `session.stop()`), with `extraEnv` on top of `env`. */
-    async start(extraEnv = {}, args = []) {
+    async start(extraEnv = {}) {
       program.session = await DesktopSession.start({ binary: programPath, env: { ...program.env, ...extraEnv }, args });
+      if (ready) await program.session.waitFor(ready);
       return program.session;
     },
 
@@ -47,8 +50,14 @@ export function desktopProgram(name, { env = {}, services = true, startAtOnce = 
       return account;
     },
 
-    /** Signs the demo account in from the sign-in screen and waits for the signed-in frame. */
-    signInAs: (email) => signIn(program.session, program.account(email)),
+    /**
+     * Signs the demo account in from the sign-in screen and waits for the signed-in frame; with
+     * `skipTour`, then waits for the walkthrough of a first start and skips it.
+     */
+    async signInAs(email, { skipTour: skip = false } = {}) {
+      await signIn(program.session, program.account(email));
+      if (skip) await skipTour(program.session);
+    },
 
     /** The backend's answer to a password sign-in of the account: its tokens and user. */
     async backendSession(email) {

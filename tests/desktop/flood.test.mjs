@@ -13,12 +13,10 @@ const PEAK_LIMIT_MIB = 400;
 
 const program = desktopProgram('flood', {
   services: false,
-  startAtOnce: false,
+  ready: 'return typeof window.__pelbrookDispatch === "function"',
   setUp: async () => {
-    session = await program.start();
-    await session.waitFor('return typeof window.__pelbrookDispatch === "function"');
     // Counts the flood's events as the page receives them and checks their order.
-    await session.execute(`
+    await program.session.execute(`
       const pageDispatch = window.__pelbrookDispatch;
       window.__flood = { count: 0, next: 0, outOfOrder: 0, answer: null };
       window.__pelbrookDispatch = (event, payload) => {
@@ -34,31 +32,30 @@ const program = desktopProgram('flood', {
     `);
   },
 });
-let session;
 
 test('two million events reach the page in order and the worker then answers an echo', async () => {
-  const pid = hostPid(session.driver.pid);
+  const pid = hostPid(program.session.driver.pid);
   const peakBefore = peakMiB(pid);
   const started = Date.now();
-  await session.execute(
+  await program.session.execute(
     `${pageCallFunction}
      pageCall('bridge_request', { method: 'flood', params: { count: arguments[0] } }).then(
        (value) => { window.__flood.answer = { ok: true, value }; },
        (error) => { window.__flood.answer = { ok: false, error: String(error) }; });`,
     [FLOOD_EVENTS],
   );
-  await session.waitFor(
+  await program.session.waitFor(
     `const flood = window.__flood;
      return flood.answer?.ok === false || (flood.answer !== null && flood.count === ${FLOOD_EVENTS});`,
     240_000,
   );
-  const flood = await session.execute('return window.__flood');
+  const flood = await program.session.execute('return window.__flood');
   const seconds = (Date.now() - started) / 1000;
   assert.deepEqual(flood.answer, { ok: true, value: { count: FLOOD_EVENTS } });
   assert.equal(flood.count, FLOOD_EVENTS);
   assert.equal(flood.outOfOrder, 0);
 
-  const echo = await session.executeAsync(invokeScript, [
+  const echo = await program.session.executeAsync(invokeScript, [
     'bridge_request',
     { method: 'echo', params: { after: 'flood' } },
   ]);

@@ -12,11 +12,7 @@ import { installRecordingHandler, waitUntil } from './recordingHandler.mjs';
 
 const program = desktopProgram('frames', {
   services: false,
-  startAtOnce: false,
-  setUp: async () => {
-    session = await program.start();
-    await session.waitFor('return typeof window.__pelbrookDispatch === "function" && !!document.querySelector("#root *")');
-  },
+  ready: 'return typeof window.__pelbrookDispatch === "function" && !!document.querySelector("#root *")',
 });
 const handler = installRecordingHandler(program.home);
 Object.assign(program.env, handler.env);
@@ -29,7 +25,6 @@ writeFileSync(
     '3 0 obj<</Type/Page/Parent 2 0 R/MediaBox[0 0 200 200]>>endobj\ntrailer<</Root 1 0 R>>\n%%EOF\n',
 );
 const assetUrl = (path) => `asset://localhost/${encodeURIComponent(path)}`;
-let session;
 
 // An address on this machine where nothing answers.
 async function closedPort() {
@@ -43,7 +38,7 @@ async function closedPort() {
 }
 
 async function addFrame(id, src) {
-  await session.execute(
+  await program.session.execute(
     `const frame = document.createElement('iframe');
      frame.id = arguments[0];
      frame.src = arguments[1];
@@ -57,11 +52,11 @@ async function frameAddress(id, timeoutMs = 10000) {
   const deadline = Date.now() + timeoutMs;
   let address = 'about:blank';
   while (Date.now() < deadline) {
-    await session.switchToFrame(`#${id}`);
+    await program.session.switchToFrame(`#${id}`);
     try {
-      address = await session.execute('return location.href');
+      address = await program.session.execute('return location.href');
     } finally {
-      await session.switchToParent();
+      await program.session.switchToParent();
     }
     if (address !== 'about:blank') break;
     await new Promise((r) => setTimeout(r, 100));
@@ -73,11 +68,11 @@ test('a run PDF shows in an embedded frame', async () => {
   await addFrame('run-pdf', assetUrl(pdfPath));
   assert.equal(await frameAddress('run-pdf'), assetUrl(pdfPath));
   // The PDF viewer runs inside it.
-  await session.switchToFrame('#run-pdf');
+  await program.session.switchToFrame('#run-pdf');
   try {
-    assert.ok(await session.execute('return !!document.querySelector("iframe, embed, canvas")'));
+    assert.ok(await program.session.execute('return !!document.querySelector("iframe, embed, canvas")'));
   } finally {
-    await session.switchToParent();
+    await program.session.switchToParent();
   }
 });
 
@@ -86,42 +81,42 @@ test('an https frame loads in place and never reaches the system browser', async
   await addFrame('preview', src);
   await new Promise((r) => setTimeout(r, 1500));
   assert.deepEqual(handler.opened(), []);
-  assert.match(await session.execute('return location.href'), /^app:\/\/localhost\//);
+  assert.match(await program.session.execute('return location.href'), /^app:\/\/localhost\//);
 });
 
 test('no frame but the main one, showing the program\'s own page, has the channel', async () => {
   // The run PDF's frame has the origin asset://localhost, and scripts run in it.
-  if (!(await session.execute('return !!document.getElementById("run-pdf")'))) await addFrame('run-pdf', assetUrl(pdfPath));
+  if (!(await program.session.execute('return !!document.getElementById("run-pdf")'))) await addFrame('run-pdf', assetUrl(pdfPath));
   assert.equal(await frameAddress('run-pdf'), assetUrl(pdfPath));
-  if (!(await session.execute('return !!document.getElementById("https-frame")'))) {
+  if (!(await program.session.execute('return !!document.getElementById("https-frame")'))) {
     await addFrame('https-frame', `https://127.0.0.1:${await closedPort()}/preview`);
   }
   for (const id of ['run-pdf', 'https-frame']) {
-    await session.switchToFrame(`#${id}`);
+    await program.session.switchToFrame(`#${id}`);
     try {
-      assert.equal(await session.execute('return typeof window.__pelbrookChannel'), 'undefined', id);
+      assert.equal(await program.session.execute('return typeof window.__pelbrookChannel'), 'undefined', id);
     } finally {
-      await session.switchToParent();
+      await program.session.switchToParent();
     }
   }
   // An empty frame shares the page's origin, but it is not the main frame.
-  await session.execute(
+  await program.session.execute(
     `const frame = document.createElement('iframe');
      frame.id = 'inline';
      document.body.appendChild(frame);`,
   );
-  await session.waitFor('return document.getElementById("inline").contentDocument?.readyState === "complete"');
-  assert.equal(await session.execute('return typeof document.getElementById("inline").contentWindow.__pelbrookChannel'), 'undefined');
+  await program.session.waitFor('return document.getElementById("inline").contentDocument?.readyState === "complete"');
+  assert.equal(await program.session.execute('return typeof document.getElementById("inline").contentWindow.__pelbrookChannel'), 'undefined');
   // The main frame keeps its commands.
-  assert.equal(await session.execute('return typeof window.__pelbrookChannel'), 'function');
-  const own = await session.executeAsync(invokeScript, ['app_data_dir', {}]);
+  assert.equal(await program.session.execute('return typeof window.__pelbrookChannel'), 'function');
+  const own = await program.session.executeAsync(invokeScript, ['app_data_dir', {}]);
   assert.equal(own.ok, true, own.error);
 });
 
 test('the main frame leaving for an https address opens it outside and the page stays', async () => {
-  const before = await session.execute('return location.href');
+  const before = await program.session.execute('return location.href');
   const target = `https://127.0.0.1:${await closedPort()}/posting/7`;
-  await session.execute(
+  await program.session.execute(
     `const a = document.createElement('a');
      a.id = 'same-tab-link';
      a.href = arguments[0];
@@ -130,8 +125,8 @@ test('the main frame leaving for an https address opens it outside and the page 
      document.body.appendChild(a);`,
     [target],
   );
-  await session.click('#same-tab-link');
+  await program.session.click('#same-tab-link');
   const opened = await waitUntil(() => handler.opened().includes(target));
   assert.ok(opened, `handler got: ${JSON.stringify(handler.opened())}`);
-  assert.equal(await session.execute('return location.href'), before);
+  assert.equal(await program.session.execute('return location.href'), before);
 });

@@ -4,7 +4,7 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { desktopProgram } from './desktopProgram.mjs';
-import { skipTour, twoFrames } from './pageSteps.mjs';
+import { twoFrames } from './pageSteps.mjs';
 
 const program = desktopProgram('page-scroll');
 const CANDIDATE = 'jordan.lee@pelbrook.test';
@@ -24,8 +24,7 @@ async function openTab(label, path) {
 
 test('a page opened from a tab starts at its top', async () => {
   const { session } = program;
-  await program.signInAs(CANDIDATE);
-  await skipTour(session);
+  await program.signInAs(CANDIDATE, { skipTour: true });
 
   const pages = [
     ['Profile', '/profile'],

@@ -8,14 +8,11 @@ import { existsSync, readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { DEFAULT_SERVICE_KEY } from '../../testkit/backend/keys.js';
 import { desktopProgram } from './desktopProgram.mjs';
-import { applyToAll, clickTab, openQueue as openQueuePage, queuePasted, saveScreenshot, skipTour, until } from './pageSteps.mjs';
+import { applyToAll, clickTab, openQueue as openQueuePage, queuePasted, saveScreenshot, until } from './pageSteps.mjs';
 
 const program = desktopProgram('queue', {
   env: { PELBROOK_STANDIN_DELAY_MS: '40' },
-  setUp: async () => {
-    await program.signInAs(CANDIDATE);
-    await skipTour(program.session);
-  },
+  setUp: () => program.signInAs(CANDIDATE, { skipTour: true }),
 });
 const OUTBOX = 'application_run_sync_outbox_v1';
 const TELEMETRY_OUTBOX = 'application_telemetry_outbox_v1';

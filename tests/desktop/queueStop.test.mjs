@@ -5,14 +5,11 @@ import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { DEFAULT_SERVICE_KEY } from '../../testkit/backend/keys.js';
 import { desktopProgram } from './desktopProgram.mjs';
-import { applyToAll, clickTab, openQueue, queuePasted, skipTour, tabScript as tab } from './pageSteps.mjs';
+import { applyToAll, clickTab, openQueue, queuePasted, tabScript as tab } from './pageSteps.mjs';
 
 const program = desktopProgram('queue-stop', {
   env: { PELBROOK_STANDIN_DELAY_MS: '40' },
-  setUp: async () => {
-    await program.signInAs(CANDIDATE);
-    await skipTour(program.session);
-  },
+  setUp: () => program.signInAs(CANDIDATE, { skipTour: true }),
 });
 const CANDIDATE = 'jordan.lee@pelbrook.test';
 const POSTINGS = Array.from({ length: 6 }, (_, i) => `https://boards.greenhouse.io/acme/jobs/61${i}`);
