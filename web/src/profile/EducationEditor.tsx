@@ -1,30 +1,29 @@
 import { Trash2 } from "lucide-react";
 import { Button, Input } from "../shell/kit";
+import { DateRangeFields } from "./DateRangeFields";
 import { useSaveReport, type EditorProps } from "./editorCommon";
-import { endsBeforeStart, ENDS_BEFORE_START } from "./fieldRules";
 import { newEducation, savedEducation, validateEducation } from "./listEditorRules";
 import { bySortOrder } from "./profileLists";
 import type { EducationEntry } from "./profileRow";
 import { RailEditor, useRailList } from "./RailEditor";
 
-const FIELDS: Array<{
+interface TextField {
   id: string;
   label: string;
   key: keyof EducationEntry;
   placeholder?: string;
   hint?: string;
-}> = [
+}
+
+/** The boxes above the dates. */
+const ABOUT: TextField[] = [
   { id: "ed-inst", label: "Institution", key: "institution" },
   { id: "ed-degree", label: "Degree", key: "degree", placeholder: "MS, BSc, PhD…" },
   { id: "ed-field", label: "Field of study", key: "field_of_study" },
-  { id: "ed-start", label: "Start date", key: "start_date", placeholder: "YYYY-MM or YYYY" },
-  {
-    id: "ed-end",
-    label: "End date",
-    key: "end_date",
-    placeholder: "YYYY-MM or YYYY",
-    hint: "A bare year is kept as a year — the resume never invents a month.",
-  },
+];
+
+/** The boxes below the dates. */
+const DETAILS: TextField[] = [
   {
     id: "ed-gpa",
     label: "GPA",
@@ -50,6 +49,17 @@ export function EducationEditor(props: EditorProps) {
   const { save, footerError } = useSaveReport(props);
   const problem = validateEducation(list.items);
   const entry = list.items[list.selected];
+  const textBox = (f: TextField) => (
+    <Input
+      key={f.id}
+      id={f.id}
+      label={f.label}
+      placeholder={f.placeholder}
+      hint={f.hint}
+      value={entry && typeof entry[f.key] === "string" ? (entry[f.key] as string) : ""}
+      onChange={(e) => list.update(list.selected, (x) => ({ ...x, [f.key]: e.target.value }))}
+    />
+  );
   return (
     <RailEditor
       open={open}
@@ -71,24 +81,16 @@ export function EducationEditor(props: EditorProps) {
     >
       {entry && (
         <>
-          {FIELDS.map((f) => (
-            <Input
-              key={f.id}
-              id={f.id}
-              label={f.label}
-              placeholder={f.placeholder}
-              hint={f.hint}
-              error={
-                f.key === "end_date" && endsBeforeStart(entry.start_date, entry.end_date)
-                  ? ENDS_BEFORE_START
-                  : undefined
-              }
-              value={typeof entry[f.key] === "string" ? (entry[f.key] as string) : ""}
-              onChange={(e) =>
-                list.update(list.selected, (x) => ({ ...x, [f.key]: e.target.value }))
-              }
-            />
-          ))}
+          {ABOUT.map(textBox)}
+          <DateRangeFields
+            idPrefix="ed"
+            start={entry.start_date}
+            end={entry.end_date}
+            onChange={(change) => list.update(list.selected, (x) => ({ ...x, ...change }))}
+            endHint="A bare year is kept as a year — the resume never invents a month."
+            markOrder
+          />
+          {DETAILS.map(textBox)}
           <Button
             variant="danger"
             size="sm"

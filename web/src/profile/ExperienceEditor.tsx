@@ -1,7 +1,7 @@
 import { Plus, Trash2 } from "lucide-react";
-import { Button, Input, Switch } from "../shell/kit";
+import { Button, Input } from "../shell/kit";
+import { DateRangeFields } from "./DateRangeFields";
 import { useSaveReport, type EditorProps } from "./editorCommon";
-import { endsBeforeStart, ENDS_BEFORE_START } from "./fieldRules";
 import { newBullet, newRole, rolesForEditing, savedRoles, validateRoles } from "./listEditorRules";
 import { moveItem } from "./profileLists";
 import { BulletRow, RailEditor, useRailList } from "./RailEditor";
@@ -57,31 +57,18 @@ export function ExperienceEditor(props: EditorProps) {
             value={role.location ?? ""}
             onChange={(e) => set({ location: e.target.value })}
           />
-          <Input
-            id="xp-start"
-            label="Start date"
-            placeholder="YYYY-MM or YYYY"
-            hint="Never a written month — parsers misread those."
-            value={role.start_date ?? ""}
-            onChange={(e) => set({ start_date: e.target.value })}
-          />
-          <Input
-            id="xp-end"
-            label="End date"
-            placeholder="YYYY-MM or YYYY"
-            disabled={role.is_current}
-            error={
-              !role.is_current && endsBeforeStart(role.start_date, role.end_date)
-                ? ENDS_BEFORE_START
-                : undefined
-            }
-            value={role.end_date ?? ""}
-            onChange={(e) => set({ end_date: e.target.value })}
-          />
-          <Switch
-            label="Currently working here"
-            checked={role.is_current}
-            onChange={(v) => set({ is_current: v })}
+          <DateRangeFields
+            idPrefix="xp"
+            start={role.start_date}
+            end={role.end_date}
+            onChange={set}
+            startHint="Never a written month — parsers misread those."
+            ongoing={{
+              label: "Currently working here",
+              checked: role.is_current,
+              onChange: (v) => set({ is_current: v }),
+            }}
+            markOrder
           />
           <div className="editor-block">
             <div className="eyebrow">Responsibilities</div>

@@ -1,5 +1,6 @@
 import { Plus, Trash2 } from "lucide-react";
-import { Button, Input, Switch, Textarea } from "../shell/kit";
+import { Button, Input, Textarea } from "../shell/kit";
+import { DateRangeFields } from "./DateRangeFields";
 import { RemovableChips, TagAdder } from "./CertificationsEditor";
 import { useSaveReport, type EditorProps } from "./editorCommon";
 import { newBullet } from "./listEditorRules";
@@ -73,26 +74,17 @@ export function ProjectsEditor(props: EditorProps) {
             value={project.demo_url ?? ""}
             onChange={(e) => set({ demo_url: e.target.value })}
           />
-          <Input
-            id="pj-start"
-            label="Start date"
-            placeholder="YYYY-MM or YYYY"
-            hint="Never a written month. Parsers misread those."
-            value={project.start_date ?? ""}
-            onChange={(e) => set({ start_date: e.target.value })}
-          />
-          <Input
-            id="pj-end"
-            label="End date"
-            placeholder="YYYY-MM or YYYY"
-            disabled={project.is_ongoing}
-            value={project.end_date ?? ""}
-            onChange={(e) => set({ end_date: e.target.value })}
-          />
-          <Switch
-            label="Still working on it"
-            checked={project.is_ongoing}
-            onChange={(v) => set({ is_ongoing: v })}
+          <DateRangeFields
+            idPrefix="pj"
+            start={project.start_date}
+            end={project.end_date}
+            onChange={set}
+            startHint="Never a written month. Parsers misread those."
+            ongoing={{
+              label: "Still working on it",
+              checked: project.is_ongoing,
+              onChange: (v) => set({ is_ongoing: v }),
+            }}
           />
           <Textarea
             id="pj-description"
