@@ -66,15 +66,24 @@ export function ScreeningEditor(props: EditorProps) {
   const set = (change: Partial<ScreeningForm>) => setForm((f) => ({ ...f, ...change }));
   const single = (column: string, value: unknown) =>
     set({ singles: { ...form.singles, [column]: value } });
-  const tri = (id: string, label: string, column: string, hint?: string) => (
+  /** A yes/no question whose answer is kept in one of the form's answer groups. */
+  const triIn = (
+    group: "singles" | "military",
+    id: string,
+    label: string,
+    column: string,
+    extra: { hint?: string; unansweredLabel?: string } = {},
+  ) => (
     <TriSelect
       id={id}
       label={label}
-      hint={hint}
-      value={form.singles[column]}
-      onChange={(v) => single(column, v)}
+      value={form[group][column]}
+      onChange={(v) => set({ [group]: { ...form[group], [column]: v } })}
+      {...extra}
     />
   );
+  const tri = (id: string, label: string, column: string, hint?: string) =>
+    triIn("singles", id, label, column, { hint });
   const listChoice = (id: string, label: string, key: "relatives" | "licenses", hint?: string) => (
     <Select
       id={id}
@@ -107,15 +116,6 @@ export function ScreeningEditor(props: EditorProps) {
       )
     );
   };
-  const service = (id: string, label: string, column: string, unansweredLabel?: string) => (
-    <TriSelect
-      id={id}
-      label={label}
-      unansweredLabel={unansweredLabel}
-      value={form.military[column]}
-      onChange={(v) => set({ military: { ...form.military, [column]: v } })}
-    />
-  );
   const setRef = (index: number, change: Partial<Reference>) =>
     set({ references: form.references.map((r, i) => (i === index ? { ...r, ...change } : r)) });
 
@@ -249,8 +249,11 @@ export function ScreeningEditor(props: EditorProps) {
             "Series 7\nSeries 63",
             "One per line, with its series number.",
           )}
-          {service("sc-military-spouse", "Is a military spouse", "military_spouse", "No (default)")}
-          {service(
+          {triIn("military", "sc-military-spouse", "Is a military spouse", "military_spouse", {
+            unansweredLabel: "No (default)",
+          })}
+          {triIn(
+            "military",
             "sc-guard",
             "Serves in the National Guard or Reserves",
             "national_guard_or_reserves",
