@@ -5,6 +5,10 @@ import reactHooks from "eslint-plugin-react-hooks";
 
 // A specifier that names a testing/ folder, relative or not.
 const testingFolder = "(^|/)testing(/|$)";
+const noTestingImports = {
+  regex: testingFolder,
+  message: "Production code imports nothing from a testing/ folder.",
+};
 
 export default [
   { ignores: ["dist/**", "node_modules/**"] },
@@ -35,12 +39,7 @@ export default [
       "no-restricted-imports": [
         "error",
         {
-          patterns: [
-            {
-              regex: testingFolder,
-              message: "Production code imports nothing from a testing/ folder.",
-            },
-          ],
+          patterns: [noTestingImports],
         },
       ],
       "no-restricted-syntax": [
@@ -49,6 +48,25 @@ export default [
           // esquery ends a regular expression at any slash, so the slash is written as \x2F here.
           selector: String.raw`ImportExpression[source.value=/(^|\x2F)testing(\x2F|$)/]`,
           message: "Production code imports nothing from a testing/ folder.",
+        },
+      ],
+    },
+  },
+  {
+    // The engine runs applications without a page: no React, and no page of the front end.
+    files: ["src/engine/**/*.{ts,tsx}"],
+    ignores: ["src/engine/**/*.test.{ts,tsx}"],
+    rules: {
+      "no-restricted-imports": [
+        "error",
+        {
+          patterns: [
+            noTestingImports,
+            {
+              regex: "^react(-dom)?(/|$)",
+              message: "The engine runs without React; hooks live beside the page that uses them.",
+            },
+          ],
         },
       ],
     },

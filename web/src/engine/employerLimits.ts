@@ -2,7 +2,6 @@
 // records them, the lookup of postings against them, lifting one with a note, and the words of
 // the notice when a run was refused or skipped for that reason.
 
-import { useCallback, useEffect, useState } from "react";
 import { backendClient, type BackendClient } from "../shell/backendClient";
 import { procedures } from "../shell/hostedBackend";
 
@@ -70,35 +69,6 @@ export async function loadEmployerLimits(
   } catch {
     return null;
   }
-}
-
-export function useEmployerLimits(
-  candidateId: string | null | undefined,
-  refreshKey: unknown,
-  client: Rpc = backendClient,
-) {
-  const [state, setState] = useState<{
-    limits: EmployerLimit[];
-    loading: boolean;
-    failed: boolean;
-  }>({
-    limits: [],
-    loading: candidateId ? true : false,
-    failed: false,
-  });
-  const [reloads, setReloads] = useState(0);
-  useEffect(() => {
-    let live = true;
-    setState((previous) => ({ ...previous, loading: Boolean(candidateId) }));
-    void loadEmployerLimits(candidateId, client).then((limits) => {
-      if (live) setState({ limits: limits ?? [], loading: false, failed: limits === null });
-    });
-    return () => {
-      live = false;
-    };
-  }, [candidateId, refreshKey, reloads, client]);
-  const reload = useCallback(() => setReloads((n) => n + 1), []);
-  return { ...state, reload };
 }
 
 /** The limits matching posting links, by matched link; failed chunks leave their links out. */

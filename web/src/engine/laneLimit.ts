@@ -2,7 +2,6 @@
 // when it cannot be read. Answers are kept five minutes per user, and concurrent callers share
 // one read.
 
-import { useEffect, useState } from "react";
 import { backendClient, type BackendClient } from "../shell/backendClient";
 import { tables } from "../shell/hostedBackend";
 import { FALLBACK_LANE_LIMIT } from "./clampLaneCount";
@@ -50,16 +49,3 @@ export function createLaneLimits(client: BackendClient, now: () => number = Date
 }
 
 export const laneLimitFor = createLaneLimits(backendClient);
-
-/** The user's lane limit; 10 until it has been read. */
-export function useLaneLimit(userId: string | null): number {
-  const [read, setRead] = useState<{ userId: string | null; limit: number } | null>(null);
-  useEffect(() => {
-    let current = true;
-    void laneLimitFor(userId).then((limit) => current && setRead({ userId, limit }));
-    return () => {
-      current = false;
-    };
-  }, [userId]);
-  return read?.userId === userId ? read.limit : FALLBACK_LANE_LIMIT;
-}

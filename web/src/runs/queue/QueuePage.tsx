@@ -25,13 +25,14 @@ import { useCloudRunSettings } from "../cloud/useCloudRunSettings";
 import { useCloudTransfer } from "../cloud/useCloudTransfer";
 import { createCandidateGate } from "../../engine/candidateGate";
 import { planBatch } from "./batchPlan";
-import { useEmployerLimits } from "../../engine/employerLimits";
+import { useEmployerLimits } from "./useEmployerLimits";
 import { EmployerLimitsPanel } from "./EmployerLimitsPanel";
 import { RunDetailDrawer } from "../detail/RunDetailDrawer";
 import { readGateReadiness } from "../../engine/gateReadiness";
 import { useJobFacts } from "./jobFacts";
 import { LaneCard } from "./LaneCard";
-import { laneLimitFor, useLaneLimit } from "../../engine/laneLimit";
+import { laneLimitFor } from "../../engine/laneLimit";
+import { useLaneLimit } from "./useLaneLimit";
 import {
   cancelLane,
   clearBridgeDown,
