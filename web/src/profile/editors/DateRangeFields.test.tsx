@@ -1,6 +1,6 @@
 import { fireEvent, render, screen } from "@testing-library/react";
 import { describe, expect, it, vi } from "vitest";
-import { DateRangeFields, type DateRangeSpec } from "./DateRangeFields";
+import { DateRangeFields, type DateRangeConfig } from "./DateRangeFields";
 import { ENDS_BEFORE_START } from "./fieldRules";
 
 interface Entry {
@@ -9,7 +9,7 @@ interface Entry {
   going: boolean;
 }
 
-const spec = (markOrder: boolean): DateRangeSpec<Entry> => ({
+const config = (markOrder: boolean): DateRangeConfig<Entry> => ({
   idPrefix: "t",
   ongoing: { key: "going", label: "Still going" },
   markOrder,
@@ -25,7 +25,7 @@ describe("date range fields", () => {
     ["without markOrder the order is left to the save check", false, false, false, false],
   ])("%s", (_what, going, markOrder, disabled, marked) => {
     const entry = { start_date: "2021-05", end_date: "2020", going };
-    render(<DateRangeFields entry={entry} spec={spec(markOrder)} onChange={() => {}} />);
+    render(<DateRangeFields entry={entry} config={config(markOrder)} onChange={() => {}} />);
     expect(endBox().disabled).toBe(disabled);
     expect(endBox().getAttribute("aria-invalid") === "true").toBe(marked);
     expect(screen.queryByText(ENDS_BEFORE_START) !== null).toBe(marked);
@@ -34,7 +34,7 @@ describe("date range fields", () => {
   it("reports each box under its stored key and the switch under its flag", () => {
     const onChange = vi.fn();
     const entry: Entry = { start_date: null, going: false };
-    render(<DateRangeFields entry={entry} spec={spec(true)} onChange={onChange} />);
+    render(<DateRangeFields entry={entry} config={config(true)} onChange={onChange} />);
     expect(screen.getByLabelText("Start date").id).toBe("t-start");
     expect(endBox().id).toBe("t-end");
     fireEvent.change(screen.getByLabelText("Start date"), { target: { value: "2019" } });
@@ -49,7 +49,7 @@ describe("date range fields", () => {
 
   it("draws no switch for a range that always ends", () => {
     const entry = { start_date: "2019", end_date: "2023" };
-    render(<DateRangeFields entry={entry} spec={{ idPrefix: "t" }} onChange={() => {}} />);
+    render(<DateRangeFields entry={entry} config={{ idPrefix: "t" }} onChange={() => {}} />);
     expect(screen.queryByRole("switch")).toBeNull();
     expect(endBox().disabled).toBe(false);
   });

@@ -8,7 +8,7 @@ import { entryText } from "./TextBoxes";
 const DATE_PLACEHOLDER = "YYYY-MM or YYYY";
 
 /** How one kind of entry shows its dates. */
-export interface DateRangeSpec<T> {
+export interface DateRangeConfig<T> {
   /** The boxes are `${idPrefix}-start` and `${idPrefix}-end`. */
   idPrefix: string;
   startHint?: string;
@@ -26,24 +26,24 @@ export interface DatedEntry {
 
 export function DateRangeFields<T extends DatedEntry>({
   entry,
-  spec,
+  config,
   onChange,
 }: {
   entry: T;
-  spec: DateRangeSpec<T>;
+  config: DateRangeConfig<T>;
   onChange: (change: Partial<T>) => void;
 }) {
-  const { idPrefix, ongoing } = spec;
+  const { idPrefix, ongoing } = config;
   const going = ongoing !== undefined && entry[ongoing.key] === true;
   const outOfOrder =
-    spec.markOrder === true && !going && endsBeforeStart(entry.start_date, entry.end_date);
+    config.markOrder === true && !going && endsBeforeStart(entry.start_date, entry.end_date);
   return (
     <>
       <Input
         id={`${idPrefix}-start`}
         label="Start date"
         placeholder={DATE_PLACEHOLDER}
-        hint={spec.startHint}
+        hint={config.startHint}
         value={entryText(entry.start_date)}
         onChange={(e) => onChange({ start_date: e.target.value } as Partial<T>)}
       />
@@ -51,7 +51,7 @@ export function DateRangeFields<T extends DatedEntry>({
         id={`${idPrefix}-end`}
         label="End date"
         placeholder={DATE_PLACEHOLDER}
-        hint={spec.endHint}
+        hint={config.endHint}
         disabled={going}
         error={outOfOrder ? ENDS_BEFORE_START : undefined}
         value={entryText(entry.end_date)}

@@ -1,12 +1,12 @@
-import { DateRangeFields, type DateRangeSpec } from "./DateRangeFields";
+import { DateRangeFields, type DateRangeConfig } from "./DateRangeFields";
 import type { EditorProps } from "./editorCommon";
 import { newEducation, savedEducation, validateEducation } from "./listEditorRules";
-import { ListEditor, type ListSpec } from "./ListEditor";
+import { ListEditor, type ListConfig } from "./ListEditor";
 import { bySortOrder } from "../profileLists";
 import type { EducationEntry } from "../profileRow";
-import { TextBoxes, type TextBoxSpec } from "./TextBoxes";
+import { TextBoxes, type TextBoxConfig } from "./TextBoxes";
 
-const ENTRIES: ListSpec<EducationEntry> = {
+const ENTRIES: ListConfig<EducationEntry> = {
   title: "Edit education",
   addLabel: "Add education",
   removeLabel: "Delete this entry",
@@ -21,20 +21,20 @@ const ENTRIES: ListSpec<EducationEntry> = {
 };
 
 /** The boxes above the dates. */
-const ABOUT: TextBoxSpec<EducationEntry>[] = [
+const ABOUT: TextBoxConfig<EducationEntry>[] = [
   { id: "ed-inst", label: "Institution", key: "institution" },
   { id: "ed-degree", label: "Degree", key: "degree", placeholder: "MS, BSc, PhD…" },
   { id: "ed-field", label: "Field of study", key: "field_of_study" },
 ];
 
-const DATES: DateRangeSpec<EducationEntry> = {
+const DATES: DateRangeConfig<EducationEntry> = {
   idPrefix: "ed",
   endHint: "A bare year is kept as a year — the resume never invents a month.",
   markOrder: true,
 };
 
 /** The boxes below the dates. */
-const DETAILS: TextBoxSpec<EducationEntry>[] = [
+const DETAILS: TextBoxConfig<EducationEntry>[] = [
   {
     id: "ed-gpa",
     label: "GPA",
@@ -55,14 +55,14 @@ const DETAILS: TextBoxSpec<EducationEntry>[] = [
 const entryBoxes = (entry: EducationEntry, set: (change: Partial<EducationEntry>) => void) => (
   <>
     <TextBoxes boxes={ABOUT} entry={entry} onChange={set} />
-    <DateRangeFields entry={entry} spec={DATES} onChange={set} />
+    <DateRangeFields entry={entry} config={DATES} onChange={set} />
     <TextBoxes boxes={DETAILS} entry={entry} onChange={set} />
   </>
 );
 
 export function EducationEditor(props: EditorProps) {
   return (
-    <ListEditor editor={props} spec={ENTRIES}>
+    <ListEditor editor={props} config={ENTRIES}>
       {entryBoxes}
     </ListEditor>
   );

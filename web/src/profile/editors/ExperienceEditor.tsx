@@ -1,15 +1,15 @@
 import { BulletList } from "./BulletList";
-import { DateRangeFields, type DateRangeSpec } from "./DateRangeFields";
+import { DateRangeFields, type DateRangeConfig } from "./DateRangeFields";
 import type { EditorProps } from "./editorCommon";
 import { newRole, rolesForEditing, savedRoles, validateRoles } from "./listEditorRules";
-import { ListEditor, type ListSpec } from "./ListEditor";
+import { ListEditor, type ListConfig } from "./ListEditor";
 import type { WorkExperienceEntry } from "../profileRow";
-import { TextBoxes, type TextBoxSpec } from "./TextBoxes";
+import { TextBoxes, type TextBoxConfig } from "./TextBoxes";
 
 const roleLabel = (company: string, title: string) =>
   [company.trim() || "New role", title.trim()].filter(Boolean).join(" · ");
 
-const ROLES: ListSpec<WorkExperienceEntry> = {
+const ROLES: ListConfig<WorkExperienceEntry> = {
   title: "Edit work experience",
   addLabel: "Add experience",
   removeLabel: "Delete this role",
@@ -23,13 +23,13 @@ const ROLES: ListSpec<WorkExperienceEntry> = {
   labelOf: (r) => roleLabel(r.company ?? "", r.title ?? ""),
 };
 
-const ABOUT: TextBoxSpec<WorkExperienceEntry>[] = [
+const ABOUT: TextBoxConfig<WorkExperienceEntry>[] = [
   { id: "xp-company", label: "Company", key: "company" },
   { id: "xp-title", label: "Role", key: "title" },
   { id: "xp-location", label: "Location", key: "location", placeholder: "City, State" },
 ];
 
-const DATES: DateRangeSpec<WorkExperienceEntry> = {
+const DATES: DateRangeConfig<WorkExperienceEntry> = {
   idPrefix: "xp",
   startHint: "Never a written month — parsers misread those.",
   ongoing: { key: "is_current", label: "Currently working here" },
@@ -38,11 +38,11 @@ const DATES: DateRangeSpec<WorkExperienceEntry> = {
 
 export function ExperienceEditor(props: EditorProps) {
   return (
-    <ListEditor editor={props} spec={ROLES}>
+    <ListEditor editor={props} config={ROLES}>
       {(role, set) => (
         <>
           <TextBoxes boxes={ABOUT} entry={role} onChange={set} />
-          <DateRangeFields entry={role} spec={DATES} onChange={set} />
+          <DateRangeFields entry={role} config={DATES} onChange={set} />
           <BulletList
             title="Responsibilities"
             placeholder="What did this role actually do?"

@@ -10,7 +10,7 @@ import type { CandidateProfileRow } from "../profileRow";
 import { RailEditor } from "./RailEditor";
 import type { ProfileFields } from "../saveRouting";
 
-export interface ListSpec<T> {
+export interface ListConfig<T> {
   title: string;
   addLabel: string;
   removeLabel: string;
@@ -30,22 +30,22 @@ export interface ListSpec<T> {
 
 export interface ListEditorProps<T> {
   editor: EditorProps;
-  spec: ListSpec<T>;
+  config: ListConfig<T>;
   /** Above the rail and form, such as the spoken languages. */
   header?: ReactNode;
   /** The selected entry's boxes; `set` merges a change into that entry. */
   children: (entry: T, set: (change: Partial<T>) => void, entries: readonly T[]) => ReactNode;
 }
 
-export function ListEditor<T>({ editor, spec, header, children }: ListEditorProps<T>) {
+export function ListEditor<T>({ editor, config, header, children }: ListEditorProps<T>) {
   const { open, onClose, row, saving } = editor;
   const list = useRailList(
     open,
-    () => spec.read(row),
-    spec.columns.map((column) => row[column]),
+    () => config.read(row),
+    config.columns.map((column) => row[column]),
   );
   const { save, footerError } = useSaveReport(editor);
-  const problem = spec.check(list.items);
+  const problem = config.check(list.items);
   const entry = list.items[list.selected];
   const set = (change: Partial<T>) =>
     list.update(list.selected, (item) => ({ ...item, ...change }));
@@ -53,21 +53,21 @@ export function ListEditor<T>({ editor, spec, header, children }: ListEditorProp
     <RailEditor
       open={open}
       onClose={onClose}
-      title={spec.title}
+      title={config.title}
       items={list.items}
       onItems={list.setItems}
-      keyOf={spec.keyOf}
-      labelOf={spec.labelOf}
+      keyOf={config.keyOf}
+      labelOf={config.labelOf}
       selected={list.selected}
       onSelect={list.setSelected}
-      addLabel={spec.addLabel}
-      onAdd={() => list.add(spec.create())}
-      onSave={() => void save(spec.save(list.items))}
+      addLabel={config.addLabel}
+      onAdd={() => list.add(config.create())}
+      onSave={() => void save(config.save(list.items))}
       saving={saving}
       saveDisabled={saving || problem !== null}
       error={footerError(problem)}
       header={header}
-      empty={spec.empty}
+      empty={config.empty}
     >
       {entry !== undefined && (
         <>
@@ -78,7 +78,7 @@ export function ListEditor<T>({ editor, spec, header, children }: ListEditorProp
             iconLeft={<Trash2 size={14} aria-hidden="true" />}
             onClick={() => list.remove(list.selected)}
           >
-            {spec.removeLabel}
+            {config.removeLabel}
           </Button>
         </>
       )}

@@ -1,8 +1,8 @@
 import { Textarea } from "../../shell/kit";
 import { BulletList } from "./BulletList";
-import { DateRangeFields, type DateRangeSpec } from "./DateRangeFields";
+import { DateRangeFields, type DateRangeConfig } from "./DateRangeFields";
 import type { EditorProps } from "./editorCommon";
-import { ListEditor, type ListSpec } from "./ListEditor";
+import { ListEditor, type ListConfig } from "./ListEditor";
 import {
   missingRepoWarning,
   newProject,
@@ -13,10 +13,10 @@ import {
   validateProjects,
   type ProjectEntry,
 } from "./projectRules";
-import { TagBlock, type TagAdderSpec } from "./TagFields";
-import { TextBoxes, type TextBoxSpec } from "./TextBoxes";
+import { TagBlock, type TagAdderConfig } from "./TagFields";
+import { TextBoxes, type TextBoxConfig } from "./TextBoxes";
 
-const PROJECTS: ListSpec<ProjectEntry> = {
+const PROJECTS: ListConfig<ProjectEntry> = {
   title: "Edit projects",
   addLabel: "Add project",
   removeLabel: "Delete this project",
@@ -30,7 +30,7 @@ const PROJECTS: ListSpec<ProjectEntry> = {
   labelOf: (p) => p.name.trim() || "New project",
 };
 
-const LINKS: TextBoxSpec<ProjectEntry>[] = [
+const LINKS: TextBoxConfig<ProjectEntry>[] = [
   { id: "pj-name", label: "Name", key: "name", placeholder: "RAG evaluation harness" },
   {
     id: "pj-url",
@@ -40,7 +40,7 @@ const LINKS: TextBoxSpec<ProjectEntry>[] = [
   },
 ];
 
-const DEMO: TextBoxSpec<ProjectEntry>[] = [
+const DEMO: TextBoxConfig<ProjectEntry>[] = [
   {
     id: "pj-demo",
     label: "Demo link",
@@ -50,13 +50,13 @@ const DEMO: TextBoxSpec<ProjectEntry>[] = [
   },
 ];
 
-const DATES: DateRangeSpec<ProjectEntry> = {
+const DATES: DateRangeConfig<ProjectEntry> = {
   idPrefix: "pj",
   startHint: "Never a written month. Parsers misread those.",
   ongoing: { key: "is_ongoing", label: "Still working on it" },
 };
 
-const TECH: TagAdderSpec = {
+const TECH: TagAdderConfig = {
   id: "pj-tech",
   placeholder: "Type a technology and press Enter",
   hint: "Paste several at once, separated by commas. Up to 15.",
@@ -64,7 +64,7 @@ const TECH: TagAdderSpec = {
 
 export function ProjectsEditor(props: EditorProps) {
   return (
-    <ListEditor editor={props} spec={PROJECTS}>
+    <ListEditor editor={props} config={PROJECTS}>
       {(project, set) => {
         const described = (project.description ?? "").trim().length;
         return (
@@ -74,7 +74,7 @@ export function ProjectsEditor(props: EditorProps) {
               <p className="text-warn t-13">{missingRepoWarning(project)}</p>
             )}
             <TextBoxes boxes={DEMO} entry={project} onChange={set} />
-            <DateRangeFields entry={project} spec={DATES} onChange={set} />
+            <DateRangeFields entry={project} config={DATES} onChange={set} />
             <Textarea
               id="pj-description"
               label="Description"

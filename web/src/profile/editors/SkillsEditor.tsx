@@ -2,11 +2,11 @@ import { useEffect, useState } from "react";
 import { Button, Input, Textarea } from "../../shell/kit";
 import type { EditorProps } from "./editorCommon";
 import { skillsSaveFields, validateSkillGroups } from "./listEditorRules";
-import { ListEditor, type ListSpec } from "./ListEditor";
+import { ListEditor, type ListConfig } from "./ListEditor";
 import { splitTags } from "../profileLists";
 import type { CandidateProfileRow } from "../profileRow";
 import { groupSkills } from "./skillsTaxonomy";
-import { RemovableChips, TagBlock, type TagAdderSpec } from "./TagFields";
+import { RemovableChips, TagBlock, type TagAdderConfig } from "./TagFields";
 
 interface EditedGroup {
   key: string;
@@ -29,7 +29,7 @@ function groupsForEditing(row: CandidateProfileRow): EditedGroup[] {
 }
 
 /** The groups' list; what is saved also carries the spoken languages, so the editor adds it. */
-const GROUPS: Omit<ListSpec<EditedGroup>, "save"> = {
+const GROUPS: Omit<ListConfig<EditedGroup>, "save"> = {
   title: "Edit skills",
   addLabel: "Add category",
   removeLabel: "Delete this category",
@@ -42,7 +42,7 @@ const GROUPS: Omit<ListSpec<EditedGroup>, "save"> = {
   labelOf: (g) => g.label.trim() || "New category",
 };
 
-const SKILL: TagAdderSpec = {
+const SKILL: TagAdderConfig = {
   id: "sk-add",
   placeholder: "Type a skill and press Enter",
   hint: "Paste several at once, separated by commas.",
@@ -56,7 +56,7 @@ export function SkillsEditor(props: EditorProps) {
     if (open) setLanguages([...row.languages_spoken]);
   }, [open, row.languages_spoken]);
   const openedWithSkills = row.skill_groups.length > 0 || row.skills.length > 0;
-  const spec: ListSpec<EditedGroup> = {
+  const config: ListConfig<EditedGroup> = {
     ...GROUPS,
     save: (groups) => skillsSaveFields(groups, openedWithSkills, languages),
   };
@@ -91,7 +91,7 @@ export function SkillsEditor(props: EditorProps) {
     </div>
   );
   return (
-    <ListEditor editor={props} spec={spec} header={header}>
+    <ListEditor editor={props} config={config} header={header}>
       {(group, set, groups) => (
         <>
           <Input

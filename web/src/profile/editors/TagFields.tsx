@@ -74,7 +74,7 @@ export function RemovableChips({
 }
 
 /** The box that adds to a titled list of chips. */
-export interface TagAdderSpec {
+export interface TagAdderConfig {
   id: string;
   placeholder: string;
   hint: string;
@@ -93,7 +93,7 @@ export function TagBlock({
   title: string;
   items: readonly string[];
   empty: string;
-  adder: TagAdderSpec;
+  adder: TagAdderConfig;
   /** What a new piece must not repeat; the block's own items unless told. */
   known?: readonly string[];
   /** Adds nothing more while on. */

@@ -2,7 +2,7 @@
 
 import { Input } from "../../shell/kit";
 
-export interface TextBoxSpec<T> {
+export interface TextBoxConfig<T> {
   id: string;
   label: string;
   key: keyof T & string;
@@ -18,7 +18,7 @@ export function TextBoxes<T>({
   entry,
   onChange,
 }: {
-  boxes: readonly TextBoxSpec<T>[];
+  boxes: readonly TextBoxConfig<T>[];
   entry: T;
   onChange: (change: Partial<T>) => void;
 }) {
