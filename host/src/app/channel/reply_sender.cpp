@@ -32,8 +32,8 @@ ReplySender::Wrote ReplySender::write(Outgoing& item, int flags) {
   return Wrote::all;
 }
 
-void ReplySender::send(std::uint32_t id, bool ok, std::string text) {
-  Outgoing item{reply_head(id, ok, text.size()), std::move(text)};
+void ReplySender::send(std::uint32_t id, ReplyKind kind, std::string text) {
+  Outgoing item{reply_head(id, kind, text.size()), std::move(text)};
   std::unique_lock hold(lock_);
   if (closed_) return;
   if (writing_ || !queue_.empty()) {

@@ -13,6 +13,8 @@
 #include <string>
 #include <string_view>
 
+#include "app/channel/call_frame.hpp"
+
 namespace pelbrook::channel {
 
 class ReplySender {
@@ -20,7 +22,7 @@ class ReplySender {
   explicit ReplySender(int fd) : fd_(fd) {}
 
   // Queues one reply; returns at once. Dropped once the channel is closed.
-  void send(std::uint32_t id, bool ok, std::string text);
+  void send(std::uint32_t id, ReplyKind kind, std::string text);
 
   // The writer thread's body: returns once the channel is closed or the socket fails.
   void run_writer();
