@@ -31,6 +31,6 @@ inline constexpr char kAssetNotFound[] = "not found";
 // above kMaxLargeAssetBytes); an error text when the scope refuses it, it is
 // missing or it cannot be read.
 std::expected<std::optional<std::vector<std::uint8_t>>, std::string> read_large_asset(const AssetScope& scope,
-                                                                                        const std::string& path);
+                                                                                      const std::string& path);
 
 }  // namespace pelbrook
