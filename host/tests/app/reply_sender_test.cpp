@@ -69,6 +69,24 @@ TEST_F(ReplySenderOverSocket, RepliesNeverWaitForAPageThatIsNotReading) {
   writer.join();
 }
 
+TEST_F(ReplySenderOverSocket, AByteValueGoesAsItsBytesBesideTextReplies) {
+  ReplySender sender(ends_[0]);
+  std::thread writer([&] { sender.run_writer(); });
+  std::vector<std::uint8_t> file(3 << 20);
+  for (std::size_t i = 0; i < file.size(); ++i) file[i] = static_cast<std::uint8_t>(i * 31);
+  sender.send(1, ReplyKind::json, "null");
+  sender.send_bytes(2, file);
+  sender.send(3, ReplyKind::rejected, "not found");
+  const auto got = receive(3);
+  ASSERT_EQ(got.size(), 3u);
+  EXPECT_EQ(std::tuple(got[0].ok, got[0].bytes, got[0].text.view()), std::tuple(true, false, "null"));
+  EXPECT_EQ(std::tuple(got[1].id, got[1].ok, got[1].bytes), std::tuple(2u, true, true));
+  EXPECT_EQ(got[1].text.view(), std::string_view(reinterpret_cast<const char*>(file.data()), file.size()));
+  EXPECT_EQ(std::tuple(got[2].ok, got[2].bytes, got[2].text.view()), std::tuple(false, false, "not found"));
+  sender.close();
+  writer.join();
+}
+
 TEST_F(ReplySenderOverSocket, TheReaderWaitsForRoomUntilThePageReadsOrTheChannelCloses) {
   ReplySender sender(ends_[0]);
   std::thread writer([&] { sender.run_writer(); });

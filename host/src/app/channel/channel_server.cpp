@@ -122,7 +122,7 @@ class ChannelReply : public Reply {
       finish(channel::ReplyKind::rejected, too_large_text(bytes.size()));
       return;
     }
-    finish(channel::ReplyKind::bytes, std::string(bytes.begin(), bytes.end()));
+    deliver([&](channel::ReplySender& sender) { sender.send_bytes(id_, std::move(bytes)); });
   }
   void reject(std::string message) override {
     if (message.size() > channel::kMaxReply) message.resize(channel::kMaxReply);
@@ -135,10 +135,16 @@ class ChannelReply : public Reply {
   }
 
   void finish(channel::ReplyKind kind, std::string text) noexcept {
+    deliver([&](channel::ReplySender& sender) { sender.send(id_, kind, std::move(text)); });
+  }
+
+  // Hands the one reply to the channel's sender.
+  template <class Send>
+  void deliver(Send send) noexcept {
     auto connection = std::exchange(connection_, nullptr);
     if (!connection) return;
     try {
-      connection->sender().send(id_, kind, std::move(text));
+      send(connection->sender());
     } catch (...) {
       // No memory for the reply's head: the page learns of it as a channel that ended.
       connection->end();
