@@ -5,7 +5,7 @@ import { useEffect, useState } from "react";
 import { openExternal } from "../../shell/openExternal";
 import { Button, Empty, Meter, Segmented, Skeleton } from "../../shell/kit";
 import { useCostVisibility } from "../../partner/costVisibility";
-import { openPath } from "../nativeBridge";
+import { openPath } from "../../engine/nativeBridge";
 import type { RemoteDocument } from "../history/remoteDocuments";
 import { documentStages, resumeDone, type DocumentStageFacts } from "./documentStages";
 import { GenerationView } from "./GenerationView";

@@ -4,7 +4,7 @@
 // asset://, loads from asset:// as before. A refused or missing file also goes to asset://, which
 // answers it as it always did.
 import { useEffect, useState } from "react";
-import { assetUrl, readLargeAsset } from "../../shell/host";
+import { assetUrl, readLargeAsset } from "../../host/host";
 
 // A blob: address has the page's own origin, so only documents that run no script of their own
 // are shown from one; anything else keeps asset://, whose origin is apart from the page's.
