@@ -149,6 +149,10 @@ TEST_F(AssetScopeTest, LargeFilesAreReadWholeUnderTheSameRules) {
   ASSERT_TRUE(read && *read);
   EXPECT_EQ(std::string((*read)->begin(), (*read)->end()), large);
   EXPECT_EQ(read_large_asset(scope, pdf_.string()), std::nullopt);  // small: asset://'s
+  // Too large to hold whole (a sparse file): asset:// streams it.
+  const fs::path huge = root_.write("data/runs/huge.pdf", "");
+  fs::resize_file(huge, kMaxLargeAssetBytes + 1);
+  EXPECT_EQ(read_large_asset(scope, huge.string()), std::nullopt);
   struct Case {
     std::string path;
     std::string error;
