@@ -95,7 +95,7 @@ test('a run PDF shows in an embedded frame', async () => {
   }
 });
 
-test('a large run PDF comes over the channel and shows from a blob: address, under the same scope', async () => {
+test('a large run PDF comes over the channel whole and loads in a frame from a blob: address, under the same scope', async () => {
   const invoke = (path) => session.executeAsync(invokeScript, ['read_large_asset', { path }]);
   // The scope rules of asset:// hold for the channel's reads.
   assert.deepEqual(await invoke(pdfPath), { ok: true, value: null }); // small: left to asset://
@@ -126,19 +126,8 @@ test('a large run PDF comes over the channel and shows from a blob: address, und
     [largePdfPath],
   );
   assert.deepEqual(shown, { isBytes: true, size: largePdf.length, sha256: createHash('sha256').update(largePdf).digest('hex') });
+  // Frames may load the page's own blob: addresses (runDocuments.test.mjs shows the viewer drawing one).
   assert.match(await frameAddress('large-pdf'), /^blob:app:\/\/localhost\/[0-9a-f-]+$/);
-  // WebKit's PDF viewer draws its page inside.
-  await session.switchToFrame('#large-pdf');
-  try {
-    await session.switchToFrame('iframe');
-    try {
-      await session.waitFor('return document.querySelectorAll(".page").length === 1');
-    } finally {
-      await session.switchToParent();
-    }
-  } finally {
-    await session.switchToParent();
-  }
 });
 
 test('an https frame loads in place and never reaches the system browser', async () => {
