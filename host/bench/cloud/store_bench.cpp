@@ -33,6 +33,7 @@
 #include "history/digest_cache.hpp"
 #include "history/history_commands.hpp"
 #include "history/list_runs.hpp"
+#include "history/record_cache.hpp"
 #include "ipc/arg_reader.hpp"
 #include "ipc/page_payload.hpp"
 #include "platform/file_entry.hpp"
@@ -233,8 +234,10 @@ void bench_list_runs(const fs::path& base, testing::CommandHarness& harness) {
   const double same_work_ms = median_of_figure(4);
   std::printf("\nlist_runs (median of %d interleaved rounds, warm file cache)\n", kRepeats * 3);
   std::printf("  first listing of the process %7.1f ms  (every proved PDF hashed once)\n", cold_ms);
-  std::printf("  list_runs command          %9.1f ms  (%zu records, %zu bytes of reply, %zu digests remembered)\n",
-              list_ms, records, first.text.size(), listing_digest_cache().size());
+  std::printf(
+      "  list_runs command          %9.1f ms  (%zu records, %zu bytes of reply, %zu digests and %zu records "
+      "remembered)\n",
+      list_ms, records, first.text.size(), listing_digest_cache().size(), listing_record_cache().size());
   std::printf("    listing routine          %9.1f ms  (reading and sorting, one blocking job)\n", routine_ms);
   std::printf("      of it the cloud runs   %9.1f ms\n", cloud_ms);
   std::printf("    decoding and reply       %9.1f ms  (the rest: ids in, records to JSON)\n", list_ms - routine_ms);

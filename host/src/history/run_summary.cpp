@@ -15,8 +15,8 @@ JobSummary job_summary_of(const Json& description) {
 namespace {
 
 // The record's keys keep the order the page's contract lists them in; the
-// run's parsed `result` keeps its sorted keys.
-void write_record(std::string& out, const RunSummary& run) {
+// run's parsed `result` keeps its sorted keys. The object is left open.
+void write_record_head(std::string& out, const RunSummary& run) {
   JsonObjectWriter record(out);
   record.member("run_dir", run.run_dir).member("name", run.name).member("result", run.result);
   record.member("mtime_ms", run.mtime_ms);
@@ -29,19 +29,39 @@ void write_record(std::string& out, const RunSummary& run) {
   }
   record.text("resume_pdf", run.resume_pdf).text("cover_letter_pdf", run.cover_letter_pdf);
   record.text("cloud_run_id", run.cloud_run_id).text("cloud_status", run.cloud_status);
-  record.text("cloud_stage", run.cloud_stage).text("server_run_id", run.server_run_id);
-  record.close();
+  record.text("cloud_stage", run.cloud_stage);
+}
+
+void write_record_tail(std::string& out, const std::optional<std::string>& server_run_id) {
+  out += R"(,"server_run_id":)";
+  out += server_run_id ? Json(*server_run_id).dump() : "null";
+  out += '}';
+}
+
+void write_listed(std::string& out, const ListedRun& run) {
+  if (run.head) out += *run.head;
+  write_record_tail(out, run.server_run_id);
 }
 
 }  // namespace
 
+std::string run_record_head(const RunSummary& run) {
+  std::string head;
+  write_record_head(head, run);
+  return head;
+}
+
+ListedRun listed_run(RunSummary run) {
+  return {run.mtime_ms, std::make_shared<const std::string>(run_record_head(run)), std::move(run.server_run_id)};
+}
+
 JsonText run_summary_json(const RunSummary& run) {
-  JsonText text;
-  write_record(text.text, run);
+  JsonText text{run_record_head(run)};
+  write_record_tail(text.text, run.server_run_id);
   return text;
 }
 
-JsonText run_list_json(const std::vector<RunSummary>& runs) {
+JsonText run_list_json(const std::vector<ListedRun>& runs) {
   // A long history is megabytes of text: slices of it are written side by side, then joined.
   constexpr std::size_t kSlice = 256;
   std::vector<std::size_t> slices;
@@ -52,7 +72,7 @@ JsonText run_list_json(const std::vector<RunSummary>& runs) {
         std::string part;
         for (std::size_t i = first; i < std::min(runs.size(), first + kSlice); ++i) {
           if (i > 0) part += ',';
-          write_record(part, runs[i]);
+          write_listed(part, runs[i]);
         }
         return part;
       },
@@ -67,9 +87,9 @@ JsonText run_list_json(const std::vector<RunSummary>& runs) {
   return text;
 }
 
-void sort_run_summaries(std::vector<RunSummary>& runs) {
+void sort_listed_runs(std::vector<ListedRun>& runs) {
   std::stable_sort(runs.begin(), runs.end(),
-                   [](const RunSummary& a, const RunSummary& b) { return a.mtime_ms > b.mtime_ms; });
+                   [](const ListedRun& a, const ListedRun& b) { return a.mtime_ms > b.mtime_ms; });
 }
 
 }  // namespace pelbrook
