@@ -60,9 +60,8 @@ ListedRun listed_local_run(int runs_fd, const std::filesystem::path& runs_root, 
   return built;
 }
 
-std::optional<ListedRun> listed_cloud_run(int root_fd, const std::filesystem::path& cloud_root,
-                                          std::string_view owner, std::string_view candidate,
-                                          const CloudRunFolder& folder, RecordCache& cache,
+std::optional<ListedRun> listed_cloud_run(int root_fd, const std::filesystem::path& cloud_root, std::string_view owner,
+                                          std::string_view candidate, const CloudRunFolder& folder, RecordCache& cache,
                                           std::chrono::system_clock::time_point now) {
   const std::string key = cache_key(cloud_root, folder.name);
   PathStamps stamps = stamps_below(root_fd, folder.name, kCloudPaths);

@@ -18,9 +18,8 @@ ListedRun listed_local_run(int runs_fd, const std::filesystem::path& runs_root, 
                            std::chrono::system_clock::time_point now = std::chrono::system_clock::now());
 
 // None when the folder's state does not name this operator, candidate and run.
-std::optional<ListedRun> listed_cloud_run(int root_fd, const std::filesystem::path& cloud_root,
-                                          std::string_view owner, std::string_view candidate,
-                                          const CloudRunFolder& folder, RecordCache& cache,
+std::optional<ListedRun> listed_cloud_run(int root_fd, const std::filesystem::path& cloud_root, std::string_view owner,
+                                          std::string_view candidate, const CloudRunFolder& folder, RecordCache& cache,
                                           std::chrono::system_clock::time_point now = std::chrono::system_clock::now());
 
 }  // namespace pelbrook
