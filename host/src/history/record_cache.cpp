@@ -3,6 +3,9 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <functional>
+
 namespace pelbrook {
 
 PathStamps stamps_below(int dir_fd, std::string_view folder, std::span<const StampedPath> paths) {
@@ -30,32 +33,48 @@ bool stamps_settled(const PathStamps& stamps, std::chrono::system_clock::time_po
   return true;
 }
 
+RecordCache::RecordCache(std::size_t max_records, std::size_t max_bytes, std::size_t shards)
+    : shard_count_(std::max<std::size_t>(1, shards)),
+      max_records_(std::max<std::size_t>(1, max_records / shard_count_)),
+      max_bytes_(max_bytes / shard_count_),
+      shards_(std::make_unique<Shard[]>(shard_count_)) {}
+
+RecordCache::Shard& RecordCache::shard_of(const std::string& key) const {
+  return shards_[std::hash<std::string>{}(key) % shard_count_];
+}
+
 std::optional<CachedRecord> RecordCache::find(const std::string& key, const PathStamps& stamps) const {
-  std::lock_guard lock(mutex_);
-  auto found = entries_.find(key);
-  if (found == entries_.end() || found->second.stamps != stamps) return std::nullopt;
+  Shard& shard = shard_of(key);
+  std::lock_guard lock(shard.mutex);
+  auto found = shard.entries.find(key);
+  if (found == shard.entries.end() || found->second.stamps != stamps) return std::nullopt;
   return found->second.record;
 }
 
 void RecordCache::remember(const std::string& key, PathStamps stamps, CachedRecord record) {
   const std::size_t size = record.head ? record.head->size() : 0;
   if (size > max_bytes_ / 10) return;
-  std::lock_guard lock(mutex_);
-  if (auto old = entries_.find(key); old != entries_.end()) {
-    bytes_ -= old->second.record.head ? old->second.record.head->size() : 0;
-    entries_.erase(old);
+  Shard& shard = shard_of(key);
+  std::lock_guard lock(shard.mutex);
+  if (auto old = shard.entries.find(key); old != shard.entries.end()) {
+    shard.bytes -= old->second.record.head ? old->second.record.head->size() : 0;
+    shard.entries.erase(old);
   }
-  if (entries_.size() >= max_records_ || bytes_ + size > max_bytes_) {
-    entries_.clear();
-    bytes_ = 0;
+  if (shard.entries.size() >= max_records_ || shard.bytes + size > max_bytes_) {
+    shard.entries.clear();
+    shard.bytes = 0;
   }
-  bytes_ += size;
-  entries_.emplace(key, Entry{std::move(stamps), std::move(record)});
+  shard.bytes += size;
+  shard.entries.emplace(key, Entry{std::move(stamps), std::move(record)});
 }
 
 std::size_t RecordCache::size() const {
-  std::lock_guard lock(mutex_);
-  return entries_.size();
+  std::size_t total = 0;
+  for (std::size_t i = 0; i < shard_count_; ++i) {
+    std::lock_guard lock(shards_[i].mutex);
+    total += shards_[i].entries.size();
+  }
+  return total;
 }
 
 RecordCache& listing_record_cache() {

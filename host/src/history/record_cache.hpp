@@ -46,13 +46,14 @@ struct CachedRecord {
   std::shared_ptr<const std::string> head;  // the written record up to its last member
 };
 
-// Safe to share between threads. When a new record would pass either limit,
-// the cache empties first; a record longer than a tenth of the byte limit is
-// never kept.
+// Safe to share between threads: a listing looks records up from several
+// threads at once, so the records are spread over `shards` parts by key, each
+// with its own lock and its share of the limits. When a new record would pass
+// either limit of its part, the part empties first; a record longer than a
+// tenth of a part's byte limit is never kept.
 class RecordCache {
  public:
-  explicit RecordCache(std::size_t max_records = 65'536, std::size_t max_bytes = 64u << 20)
-      : max_records_(max_records), max_bytes_(max_bytes) {}
+  explicit RecordCache(std::size_t max_records = 65'536, std::size_t max_bytes = 64u << 20, std::size_t shards = 64);
 
   std::optional<CachedRecord> find(const std::string& key, const PathStamps& stamps) const;
   void remember(const std::string& key, PathStamps stamps, CachedRecord record);
@@ -63,11 +64,17 @@ class RecordCache {
     PathStamps stamps;
     CachedRecord record;
   };
-  std::size_t max_records_;
+  struct Shard {
+    mutable std::mutex mutex;
+    std::unordered_map<std::string, Entry> entries;
+    std::size_t bytes = 0;
+  };
+  Shard& shard_of(const std::string& key) const;
+
+  std::size_t shard_count_;
+  std::size_t max_records_;  // each, per part
   std::size_t max_bytes_;
-  std::size_t bytes_ = 0;
-  mutable std::mutex mutex_;
-  std::unordered_map<std::string, Entry> entries_;
+  std::unique_ptr<Shard[]> shards_;
 };
 
 // The records of this process's run listings.

@@ -41,13 +41,12 @@ class RecordCacheListing : public DataFolder {
     write_file(run() / "resume-tailoring/job-description.json", R"({"title":"Chef"})");
     write_file(run() / "resume-tailoring/tailored-resume.pdf", "%PDF resume");
     write_file(run() / "cover-letter-tailoring/cover-letter.pdf", "%PDF letter");
-    for (const char* path : {"result.json", "resume-tailoring/job-description.json",
-                             "resume-tailoring/tailored-resume.pdf", "cover-letter-tailoring/cover-letter.pdf",
-                             "resume-tailoring", "cover-letter-tailoring", ""})
+    for (const char* path :
+         {"result.json", "resume-tailoring/job-description.json", "resume-tailoring/tailored-resume.pdf",
+          "cover-letter-tailoring/cover-letter.pdf", "resume-tailoring", "cover-letter-tailoring", ""})
       age(run() / path);
   }
-  ListedRun listed(std::optional<std::string> id = kId,
-                   std::chrono::system_clock::time_point now = kLater) {
+  ListedRun listed(std::optional<std::string> id = kId, std::chrono::system_clock::time_point now = kLater) {
     auto folder = open_dir_no_follow(runs());
     EXPECT_TRUE(folder);
     return listed_local_run(folder->get(), runs(), LocalRunDir{kName, std::move(id)}, cache_, now);
@@ -81,7 +80,9 @@ TEST_F(RecordCacheListing, EveryChangeToWhatTheRecordTellsIsSeenEvenWithItsTimes
          write_file(run() / "result.json", R"({"status":"withdrawn"})");
          age(run() / "result.json");
        },
-       [](const Json& r) { EXPECT_EQ(r["result"], (Json{{"status", "withdrawn"}})); }},
+       [](const Json& r) {
+         EXPECT_EQ(r["result"], (Json{{"status", "withdrawn"}}));
+       }},
       {"result replaced by a renamed file",
        [&] {
          write_file(run() / "incoming", R"([1])");
@@ -162,12 +163,13 @@ class CloudRecordCache : public DataFolder {
   void write_run(const std::string& stage) {
     const std::string resume = "%PDF resume";
     store("resume-tailoring/tailored-resume.pdf", resume);
-    const Json state{{"schema", 1},
-                     {"owner", kOwner},
-                     {"candidate_user_id", kCandidate},
-                     {"run_id", kRun},
-                     {"stage", stage},
-                     {"artifacts", {{{"path", "resume-tailoring/tailored-resume.pdf"}, {"sha256", sha256_text(resume)}}}}};
+    const Json state{
+        {"schema", 1},
+        {"owner", kOwner},
+        {"candidate_user_id", kCandidate},
+        {"run_id", kRun},
+        {"stage", stage},
+        {"artifacts", {{{"path", "resume-tailoring/tailored-resume.pdf"}, {"sha256", sha256_text(resume)}}}}};
     store("cloud-state.json", state.dump());
     for (const fs::path& folder : {run_folder() / "resume-tailoring", run_folder()}) age(folder);
   }
@@ -208,7 +210,7 @@ TEST_F(CloudRecordCache, AChangedDocumentOrStateIsNeverServedOnItsOldRecord) {
 TEST(RecordCache, LimitsStartItOverAndALongRecordIsNeverKept) {
   const PathStamps stamps{FileStamp{1, 2, 3, 4, 5}};
   auto record = [](std::size_t size) { return CachedRecord{7, std::make_shared<const std::string>(size, 'x')}; };
-  RecordCache by_count(2, 1'000);
+  RecordCache by_count(2, 1'000, 1);
   by_count.remember("/a", stamps, record(10));
   by_count.remember("/b", stamps, record(10));
   by_count.remember("/b", stamps, record(10));
@@ -220,7 +222,7 @@ TEST(RecordCache, LimitsStartItOverAndALongRecordIsNeverKept) {
   EXPECT_FALSE(by_count.find("/c", PathStamps{FileStamp{1, 2, 3, 4, 6}}));
   EXPECT_FALSE(by_count.find("/c", PathStamps{std::nullopt}));
 
-  RecordCache by_bytes(100, 1'000);
+  RecordCache by_bytes(100, 1'000, 1);
   by_bytes.remember("/long", stamps, record(101));
   EXPECT_EQ(by_bytes.size(), 0u);
   for (const char* key : {"/a", "/b", "/c", "/d", "/e"}) by_bytes.remember(key, stamps, record(100));
