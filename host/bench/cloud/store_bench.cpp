@@ -33,10 +33,12 @@
 #include "history/digest_cache.hpp"
 #include "history/history_commands.hpp"
 #include "history/list_runs.hpp"
+#include "history/local_run_ids.hpp"
 #include "history/local_runs.hpp"
 #include "history/record_cache.hpp"
 #include "ipc/arg_reader.hpp"
 #include "ipc/page_payload.hpp"
+#include "platform/dir_listing.hpp"
 #include "platform/file_entry.hpp"
 
 namespace fs = std::filesystem;

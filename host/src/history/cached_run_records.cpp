@@ -49,14 +49,13 @@ void remember_if_unchanged(RecordCache& cache, const std::string& key, int dir_f
 
 }  // namespace
 
-ListedRun listed_local_run(int runs_fd, const std::filesystem::path& runs_root, LocalRunDir run, RecordCache& cache,
-                           std::chrono::system_clock::time_point now) {
+ListedRun listed_local_run(int runs_fd, const std::filesystem::path& runs_root, const LocalRunDir& run,
+                           RecordCache& cache, std::chrono::system_clock::time_point now) {
   const std::string key = cache_key(runs_root, run.name);
   PathStamps stamps = stamps_below(runs_fd, run.name, kLocalPaths);
   if (auto cached = cache.find(key, stamps)) return {cached->mtime_ms, std::move(cached->head), run.server_run_id};
-  const std::string name = run.name;
-  ListedRun built = listed_run(local_run_summary(runs_fd, runs_root, std::move(run)));
-  remember_if_unchanged(cache, key, runs_fd, name, kLocalPaths, std::move(stamps), built, now);
+  ListedRun built = listed_run(local_run_summary(runs_fd, runs_root, run));
+  remember_if_unchanged(cache, key, runs_fd, run.name, kLocalPaths, std::move(stamps), built, now);
   return built;
 }
 

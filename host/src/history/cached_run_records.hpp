@@ -14,7 +14,8 @@
 
 namespace pelbrook {
 
-ListedRun listed_local_run(int runs_fd, const std::filesystem::path& runs_root, LocalRunDir run, RecordCache& cache,
+ListedRun listed_local_run(int runs_fd, const std::filesystem::path& runs_root, const LocalRunDir& run,
+                           RecordCache& cache,
                            std::chrono::system_clock::time_point now = std::chrono::system_clock::now());
 
 // None when the folder's state does not name this operator, candidate and run.

@@ -40,7 +40,7 @@ std::expected<std::vector<ListedRun>, std::string> list_runs_in(const std::files
   if (!local) return std::unexpected(std::move(local.error()));
   const int runs_fd = local->folder.get();
   runs = parallel_map<ListedRun>(
-      local->runs, [&](LocalRunDir run) { return listed_local_run(runs_fd, runs_root, std::move(run), cache); });
+      *local->runs, [&](const LocalRunDir& run) { return listed_local_run(runs_fd, runs_root, run, cache); });
   auto cloud = listed_cloud_runs(data_dir / "cloud-runs", *query.operator_user_id, *query.candidate_user_id, cache);
   runs.insert(runs.end(), std::make_move_iterator(cloud.begin()), std::make_move_iterator(cloud.end()));
   sort_listed_runs(runs);

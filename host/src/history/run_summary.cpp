@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "cloud/json_document.hpp"
-#include "history/parallel_map.hpp"
 #include "ipc/json_object_writer.hpp"
 
 namespace pelbrook {
@@ -62,27 +61,17 @@ JsonText run_summary_json(const RunSummary& run) {
 }
 
 JsonText run_list_json(const std::vector<ListedRun>& runs) {
-  // A long history is megabytes of text: slices of it are written side by side, then joined.
-  constexpr std::size_t kSlice = 256;
-  std::vector<std::size_t> slices;
-  for (std::size_t first = 0; first < runs.size(); first += kSlice) slices.push_back(first);
-  auto parts = parallel_map<std::string>(
-      slices,
-      [&](std::size_t first) {
-        std::string part;
-        for (std::size_t i = first; i < std::min(runs.size(), first + kSlice); ++i) {
-          if (i > 0) part += ',';
-          write_listed(part, runs[i]);
-        }
-        return part;
-      },
-      1);
+  // A long history is megabytes of text: its size is known before it is
+  // written, so it is written once into place.
   std::size_t size = 2;
-  for (const std::string& part : parts) size += part.size();
+  for (const ListedRun& run : runs) size += (run.head ? run.head->size() : 0) + 64;
   JsonText text;
   text.text.reserve(size);
   text.text += '[';
-  for (const std::string& part : parts) text.text += part;
+  for (std::size_t i = 0; i < runs.size(); ++i) {
+    if (i > 0) text.text += ',';
+    write_listed(text.text, runs[i]);
+  }
   text.text += ']';
   return text;
 }
