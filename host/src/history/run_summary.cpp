@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "cloud/json_document.hpp"
+#include "history/parallel_map.hpp"
 #include "ipc/json_object_writer.hpp"
 
 namespace pelbrook {
@@ -37,11 +38,6 @@ void write_record_tail(std::string& out, const std::optional<std::string>& serve
   out += '}';
 }
 
-void write_listed(std::string& out, const ListedRun& run) {
-  if (run.head) out += *run.head;
-  write_record_tail(out, run.server_run_id);
-}
-
 }  // namespace
 
 std::string run_record_head(const RunSummary& run) {
@@ -61,18 +57,49 @@ JsonText run_summary_json(const RunSummary& run) {
 }
 
 JsonText run_list_json(const std::vector<ListedRun>& runs) {
-  // A long history is megabytes of text: its size is known before it is
-  // written, so it is written once into place.
-  std::size_t size = 2;
-  for (const ListedRun& run : runs) size += (run.head ? run.head->size() : 0) + 64;
-  JsonText text;
-  text.text.reserve(size);
-  text.text += '[';
+  // A long history is megabytes of text. Each record's place in it is known
+  // once its last member is written, so slices of records are copied into
+  // place side by side: a single thread would spend most of its time taking
+  // the fresh pages of the text one by one.
+  constexpr std::size_t kSlice = 256;
+  std::vector<std::size_t> slices;
+  for (std::size_t first = 0; first < runs.size(); first += kSlice) slices.push_back(first);
+  auto tails = parallel_map<std::vector<std::string>>(
+      slices,
+      [&](std::size_t first) {
+        std::vector<std::string> slice;
+        for (std::size_t i = first; i < std::min(runs.size(), first + kSlice); ++i) {
+          slice.emplace_back();
+          write_record_tail(slice.back(), runs[i].server_run_id);
+        }
+        return slice;
+      },
+      1);
+  std::vector<std::size_t> offsets(runs.size() + 1);
+  offsets[0] = 1;  // after "["
   for (std::size_t i = 0; i < runs.size(); ++i) {
-    if (i > 0) text.text += ',';
-    write_listed(text.text, runs[i]);
+    const std::size_t head = runs[i].head ? runs[i].head->size() : 0;
+    offsets[i + 1] = offsets[i] + head + tails[i / kSlice][i % kSlice].size() + (i + 1 < runs.size() ? 1 : 0);
   }
-  text.text += ']';
+  JsonText text;
+  text.text.resize_and_overwrite(offsets.back() + 1, [&](char* out, std::size_t size) {
+    out[0] = '[';
+    parallel_map<bool>(
+        slices,
+        [&](std::size_t first) {
+          for (std::size_t i = first; i < std::min(runs.size(), first + kSlice); ++i) {
+            char* at = out + offsets[i];
+            if (runs[i].head) at = std::copy(runs[i].head->begin(), runs[i].head->end(), at);
+            const std::string& tail = tails[i / kSlice][i % kSlice];
+            at = std::copy(tail.begin(), tail.end(), at);
+            if (i + 1 < runs.size()) *at = ',';
+          }
+          return true;
+        },
+        1);
+    out[size - 1] = ']';
+    return size;
+  });
   return text;
 }
 

@@ -24,7 +24,7 @@ TEST(RunSummaries, EveryKeyIsWrittenAndAbsentValuesAreNull) {
   EXPECT_EQ(run_list_json({}).text, "[]");
 }
 
-TEST(RunSummaries, ALongListKeepsItsOrder) {
+TEST(RunSummaries, ALongListIsWrittenInSlicesThatKeepItsOrder) {
   for (const std::size_t count : {255u, 256u, 257u, 1'000u}) {
     std::vector<ListedRun> runs;
     std::string expected = "[";
