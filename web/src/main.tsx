@@ -2,7 +2,6 @@ import { StrictMode } from "react";
 import { createRoot } from "react-dom/client";
 import { Router } from "wouter";
 import "./styles/index.css";
-import { installEngineAutomation } from "./runs/engineAutomation";
 import { applyAppearance, readAppearance } from "./shell/appearance";
 import { backendClient } from "./shell/backendClient";
 import { installDragRegions } from "./shell/dragRegion";
@@ -22,7 +21,10 @@ performance.mark("app:module");
 applyAppearance(readAppearance());
 applyPlatform();
 installDragRegions();
-installEngineAutomation();
+// Only a WebDriver session gets the engine's test handle, so its code loads for that alone.
+if (navigator.webdriver === true) {
+  void import("./runs/engineAutomation").then((module) => module.installEngineAutomation());
+}
 
 const rootElement = document.getElementById("root");
 if (!rootElement) throw new Error("index.html has no #root element");
