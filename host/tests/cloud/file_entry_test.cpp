@@ -30,5 +30,36 @@ TEST(ReadRegularFile, ShortReadsAreNotTheEndOfTheFile) {
   EXPECT_EQ(read_regular_file(file.get(), 10, short_read).error(), std::errc::file_too_large);
 }
 
+// A file that another writer lengthens once the size has been taken: its first read appends.
+std::string grown_tail;
+ssize_t read_while_growing(int fd, void* buffer, std::size_t length) {
+  if (!grown_tail.empty()) {
+    const off_t at = ::lseek(fd, 0, SEEK_CUR);
+    (void)::pwrite(fd, grown_tail.data(), grown_tail.size(), ::lseek(fd, 0, SEEK_END));
+    ::lseek(fd, at, SEEK_SET);
+    grown_tail.clear();
+  }
+  return short_read(fd, buffer, length);
+}
+
+TEST(ReadRegularFile, AFileThatGrowsWhileReadIsReadWholeOrRefusedPastTheLimit) {
+  char name[] = "/tmp/pelbrook-growing-XXXXXX";
+  UniqueFd file(::mkstemp(name));
+  ASSERT_TRUE(file);
+  ::unlink(name);
+  const std::string head = "the size seen\n";
+  ASSERT_EQ(::write(file.get(), head.data(), head.size()), static_cast<ssize_t>(head.size()));
+  const std::string tail(100, 't');
+
+  ASSERT_EQ(::lseek(file.get(), 0, SEEK_SET), 0);
+  grown_tail = tail;
+  EXPECT_EQ(read_regular_file(file.get(), 1024, read_while_growing), head + tail);
+
+  ASSERT_EQ(::ftruncate(file.get(), static_cast<off_t>(head.size())), 0);
+  ASSERT_EQ(::lseek(file.get(), 0, SEEK_SET), 0);
+  grown_tail = tail;
+  EXPECT_EQ(read_regular_file(file.get(), 64, read_while_growing).error(), std::errc::file_too_large);
+}
+
 }  // namespace
 }  // namespace pelbrook
