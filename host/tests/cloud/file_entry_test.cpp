@@ -15,14 +15,21 @@ ssize_t short_read(int fd, void* buffer, std::size_t length) {
   return ::read(fd, buffer, std::min<std::size_t>(length, 7));
 }
 
-TEST(ReadRegularFile, ShortReadsAreNotTheEndOfTheFile) {
-  char name[] = "/tmp/pelbrook-short-read-XXXXXX";
+// An unnamed file holding `content`, read from its start.
+UniqueFd file_holding(const std::string& content) {
+  char name[] = "/tmp/pelbrook-read-XXXXXX";
   UniqueFd file(::mkstemp(name));
-  ASSERT_TRUE(file);
   ::unlink(name);
+  if (file && ::write(file.get(), content.data(), content.size()) == static_cast<ssize_t>(content.size())) {
+    ::lseek(file.get(), 0, SEEK_SET);
+  }
+  return file;
+}
+
+TEST(ReadRegularFile, ShortReadsAreNotTheEndOfTheFile) {
   const std::string content = "a whole file that arrives in short pieces\n";
-  ASSERT_EQ(::write(file.get(), content.data(), content.size()), static_cast<ssize_t>(content.size()));
-  ASSERT_EQ(::lseek(file.get(), 0, SEEK_SET), 0);
+  UniqueFd file = file_holding(content);
+  ASSERT_TRUE(file);
   EXPECT_EQ(read_regular_file(file.get(), 1024, short_read), content);
 
   // The size limit still holds when the pieces are short.
@@ -43,15 +50,10 @@ ssize_t read_while_growing(int fd, void* buffer, std::size_t length) {
 }
 
 TEST(ReadRegularFile, AFileThatGrowsWhileReadIsReadWholeOrRefusedPastTheLimit) {
-  char name[] = "/tmp/pelbrook-growing-XXXXXX";
-  UniqueFd file(::mkstemp(name));
-  ASSERT_TRUE(file);
-  ::unlink(name);
   const std::string head = "the size seen\n";
-  ASSERT_EQ(::write(file.get(), head.data(), head.size()), static_cast<ssize_t>(head.size()));
+  UniqueFd file = file_holding(head);
+  ASSERT_TRUE(file);
   const std::string tail(100, 't');
-
-  ASSERT_EQ(::lseek(file.get(), 0, SEEK_SET), 0);
   grown_tail = tail;
   EXPECT_EQ(read_regular_file(file.get(), 1024, read_while_growing), head + tail);
 
