@@ -23,7 +23,7 @@ applyPlatform();
 installDragRegions();
 // Only a WebDriver session gets the engine's test handle, so its code loads for that alone.
 if (navigator.webdriver === true) {
-  void import("./runs/engineAutomation").then((module) => module.installEngineAutomation());
+  void import("./engine/engineAutomation").then((module) => module.installEngineAutomation());
 }
 
 const rootElement = document.getElementById("root");
