@@ -68,6 +68,9 @@ const session = { user: { id: "user-1", email: "jordan@example.org" }, access_to
 async function renderGate(path: string, settings: Record<string, unknown> = {}) {
   host ??= installFakeHost({ storeFiles: { "settings.json": settings } });
   const { SessionGate } = await import("./SessionGate");
+  // The frame is a chunk the gate loads when a session is there: loaded here first, so that
+  // how long a loaded machine takes to compile it is no part of what these tests wait for.
+  await import("../frame/AppShell");
   const { ToastProvider } = await import("../kit");
   const { UpdaterProvider } = await import("../updates/UpdaterProvider");
   const location = memoryLocation({ path, record: true });
