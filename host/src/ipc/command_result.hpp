@@ -35,7 +35,7 @@ class WireJson {
 
   // Compact JSON text. Text that is not UTF-8 throws Json::exception, or
   // becomes U+FFFD when `replace_invalid_utf8` is set.
-  std::string dump(bool replace_invalid_utf8 = false) const {
+  std::string dump(bool replace_invalid_utf8 = false) const& {
     if (const auto* text = std::get_if<JsonText>(&value_)) return text->text;
     return std::get<Json>(value_).dump(
         -1, ' ', false, replace_invalid_utf8 ? Json::error_handler_t::replace : Json::error_handler_t::strict);
