@@ -137,7 +137,7 @@ try {
   console.log(`  click to first rows painted               ${ms(first)}  (${opened[0].rows} rows drawn)`);
   console.log(`  click to the page answering input again   ${ms(ready)}`);
   console.log(`  longest block of the page                 ${ms(longest)}`);
-  for (const name of ['scope', 'linked', 'listed']) {
+  for (const name of ['scope', 'early', 'linked', 'listed', 'rows']) {
     console.log(`    phase ${name.padEnd(7)} reached at            ${ms(median(opened.map((o) => o.phases[name] ?? NaN)))}`);
   }
   console.log(`  baseline: list_runs alone, from the page  ${ms(command)}`);

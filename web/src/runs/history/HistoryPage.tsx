@@ -1,7 +1,7 @@
 // "Recent work": every run of the active candidate this device holds, local and cloud, with
 // search, filters, documents, projects and the employer's response.
 import { Search } from "lucide-react";
-import { useCallback, useEffect, useMemo, useRef, useState } from "react";
+import { useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState } from "react";
 import { backendClient } from "../../shell/backendClient";
 import { formatBackendError } from "../../shell/formatBackendError";
 import {
@@ -61,6 +61,11 @@ export function HistoryPage() {
 
   useEffect(() => setPage(1), [filter, search, history.loads]);
   useEffect(() => setError(history.error), [history.error]);
+  // The rows of a finished load are in the document (laid out and painted next), for the history
+  // benchmark's phases and the web view's inspector.
+  useLayoutEffect(() => {
+    if (history.loads > 0) performance.mark("history:rows");
+  }, [history.loads]);
 
   const searched = useMemo(() => searchRuns(runs, search), [runs, search]);
   const counts = useMemo(() => bucketCounts(searched), [searched]);

@@ -93,4 +93,25 @@ describe("listLinkedRuns", () => {
     t.answerLink();
     expect(dirs((await listing).runs)).toEqual(["/runs/b"]);
   });
+
+  it("tells of the early listing before the link query answers, even when it is dropped", async () => {
+    const t = steps(["b"]);
+    const prepared: string[] = [];
+    const listing = listLinkedRuns(
+      {
+        ...t.steps,
+        onEarlyListed: () => {
+          prepared.push("early");
+          throw new Error("a failing mark must not fail the load");
+        },
+      },
+      ["a"],
+    );
+    await new Promise((resolve) => setTimeout(resolve, 0));
+    expect(prepared).toEqual(["early"]);
+    expect(t.log).not.toContain("link answered");
+    t.answerLink();
+    expect(dirs((await listing).runs)).toEqual(["/runs/b"]);
+    expect(prepared).toHaveLength(1);
+  });
 });

@@ -15,6 +15,8 @@ export interface LinkedListingSteps {
   list(ids: string[]): Promise<RunSummary[]>;
   /** Called once the link query has answered, before the listing is awaited. */
   onLinked?(): void;
+  /** Called when the early listing has arrived (it may yet be dropped, so nothing is shown). */
+  onEarlyListed?(): void;
 }
 
 function sameIds(a: readonly string[], b: readonly string[]): boolean {
@@ -27,7 +29,7 @@ export async function listLinkedRuns(
 ): Promise<LinkedListing> {
   const early = remembered ? steps.list([...remembered]) : null;
   // A listing that turns out unused must not surface as an unhandled rejection.
-  early?.catch(() => undefined);
+  early?.then(() => steps.onEarlyListed?.()).catch(() => undefined);
   let linked: string[] | null;
   try {
     linked = await steps.linkIds();

@@ -88,6 +88,7 @@ export function useRunHistory(): RunHistory {
           list: (localRunIds) =>
             listRuns({ operatorUserId: user, candidateUserId: readScope.userId, localRunIds }),
           onLinked: () => performance.mark("history:linked"),
+          onEarlyListed: () => performance.mark("history:early"),
         },
         lastLinked?.key === key ? lastLinked.ids : null,
       );
