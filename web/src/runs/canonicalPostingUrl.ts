@@ -1,6 +1,7 @@
 // The one form of a posting link that queues compare, so a posting is queued once however its
-// link was written: https, no fragment, no tracking parameters, the parameters sorted, no
-// trailing slash, all in lower case.
+// link was written: https, no fragment, no tracking parameters, the parameters sorted by name,
+// no trailing slash, all in lower case. The applied-postings key is this form with one more path
+// rule on top, so the board and the queue agree on what the same posting is.
 
 import { vendorDomains } from "../board/atsHosts";
 
@@ -24,7 +25,10 @@ const TRACKING = new Set([
 const LOCALE_SEGMENT = /^\/[a-z]{2}(?:-[a-z]{2})?(?=\/)/i;
 const under = (host: string, domain: string) => host.endsWith(`.${domain}`);
 
-function fixPath(host: string, path: string): string {
+/** Rewrites a link's path for its host (the host is already in lower case). */
+export type PostingPathRule = (host: string, path: string) => string;
+
+function vendorPath(host: string, path: string): string {
   const pinpoint = under(host, vendorDomains.pinpoint);
   let fixed = path;
   if (host === vendorDomains.ripplingBoard || pinpoint) fixed = fixed.replace(LOCALE_SEGMENT, "");
@@ -33,7 +37,11 @@ function fixPath(host: string, path: string): string {
   return fixed;
 }
 
-export function canonicalPostingUrl(link: string): string {
+/**
+ * The canonical form with `extraPathRule` run after the vendor rules, before the trailing
+ * slashes go. Text that is not a link comes back trimmed and in lower case.
+ */
+export function canonicalPostingUrlWith(link: string, extraPathRule?: PostingPathRule): string {
   const trimmed = link.trim();
   let url: URL;
   try {
@@ -48,14 +56,16 @@ export function canonicalPostingUrl(link: string): string {
   for (const name of new Set(params.keys())) {
     if (TRACKING.has(name.toLowerCase())) params.delete(name);
   }
-  url.pathname = fixPath(url.hostname, url.pathname);
+  let path = vendorPath(url.hostname, url.pathname);
+  if (extraPathRule) path = extraPathRule(url.hostname, path);
+  if (path.length > 1) path = path.replace(/\/+$/, "");
+  url.pathname = path === "" ? "/" : path;
+  // A stable sort by name: repeated parameters keep their order, which may mean something.
   params.sort();
   url.search = params.toString();
-  let text = url.href;
-  if (url.pathname.length > 1) {
-    const queryAt = text.indexOf("?");
-    const head = queryAt < 0 ? text : text.slice(0, queryAt);
-    if (head.endsWith("/")) text = head.slice(0, -1) + (queryAt < 0 ? "" : text.slice(queryAt));
-  }
-  return text.toLowerCase();
+  return url.href.toLowerCase();
+}
+
+export function canonicalPostingUrl(link: string): string {
+  return canonicalPostingUrlWith(link);
 }
