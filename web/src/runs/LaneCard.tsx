@@ -108,7 +108,10 @@ function LiveLaneCard({
   // A click anywhere on the card opens it; for the keyboard and screen readers the title is
   // the button that does, and the actions are buttons beside it, never inside it.
   return (
-    <div className={cx("lane-card", "is-live", open && "is-open")} onClick={() => onOpen?.()}>
+    <div
+      className={cx("card card-hairline card-interactive lane-card", "is-live", open && "is-open")}
+      onClick={() => onOpen?.()}
+    >
       <div className="lane-head">
         {cloud ? (
           <span className="lane-chip is-cloud" title="Running on the cloud server">
@@ -120,7 +123,7 @@ function LiveLaneCard({
         <Avatar company={company} size="sm" src={job?.logo ?? null} />
         <button
           type="button"
-          className="lane-titles lane-open"
+          className="button-bare lane-titles lane-open"
           aria-haspopup="dialog"
           aria-expanded={open ?? false}
           aria-describedby={statusId}
@@ -204,7 +207,7 @@ export function LaneCard(props: LaneCardProps) {
   const n = props.laneIndex + 1;
   if (!props.lane) {
     return (
-      <div className="lane-card is-idle" aria-label={`Lane ${n}, idle`}>
+      <div className="card card-hairline lane-card is-idle" aria-label={`Lane ${n}, idle`}>
         lane {n} · idle
       </div>
     );
