@@ -109,7 +109,11 @@ function LiveLaneCard({
   // the button that does, and the actions are buttons beside it, never inside it.
   return (
     <div
-      className={cx("card card-hairline card-interactive lane-card", "is-live", open && "is-open")}
+      className={cx(
+        "card card-hairline card-interactive stack-3 lane-card",
+        "is-live",
+        open && "is-open",
+      )}
       onClick={() => onOpen?.()}
     >
       <div className="lane-head">
@@ -207,7 +211,7 @@ export function LaneCard(props: LaneCardProps) {
   const n = props.laneIndex + 1;
   if (!props.lane) {
     return (
-      <div className="card card-hairline lane-card is-idle" aria-label={`Lane ${n}, idle`}>
+      <div className="card card-hairline stack-3 lane-card is-idle" aria-label={`Lane ${n}, idle`}>
         lane {n} · idle
       </div>
     );
