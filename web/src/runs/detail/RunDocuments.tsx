@@ -2,11 +2,11 @@
 // from the backend through a signed address; while a local run still writes them, the stages.
 import { ExternalLink } from "lucide-react";
 import { useEffect, useState } from "react";
-import { assetUrl } from "../../shell/host";
+import { assetUrl } from "../../host/host";
 import { openExternal } from "../../shell/openExternal";
 import { Button, Empty, Meter, Segmented, Skeleton } from "../../shell/kit";
 import { useCostVisibility } from "../../partner/costVisibility";
-import { openPath } from "../nativeBridge";
+import { openPath } from "../../engine/nativeBridge";
 import type { RemoteDocument } from "../history/remoteDocuments";
 import { documentStages, resumeDone, type DocumentStageFacts } from "./documentStages";
 import { GenerationView } from "./GenerationView";

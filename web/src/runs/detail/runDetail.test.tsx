@@ -1,12 +1,12 @@
 import { fireEvent, render, screen } from "@testing-library/react";
 import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, it, vi } from "vitest";
-import { installFakeHost, type FakeHost } from "../../shell/hostFake";
+import { installFakeHost, type FakeHost } from "../../host/testing/hostFake";
 import { settingsKeys } from "../../shell/settingsKeys";
 import type { CloudJob } from "../cloud/cloudTypes";
 import { CloudRunAssets, STEPS_UNVERIFIED } from "./CloudRunAssets";
 import { RunDocuments } from "./RunDocuments";
 import { RunDetailDrawer } from "./RunDetailDrawer";
-import { newLane } from "../laneTypes";
+import { newLane } from "../../engine/laneTypes";
 import { documentStages } from "./documentStages";
 import { savedCloudFiles, screenshotLabel, stepEventLabel } from "./cloudRunFiles";
 
