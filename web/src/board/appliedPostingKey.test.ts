@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import { canonicalPostingUrl } from "../runs/canonicalPostingUrl";
+import { canonicalPostingUrl } from "../runs/queue/canonicalPostingUrl";
 import { appliedPostingKey } from "./appliedPostingKey";
 
 describe("the applied key and the queue's canonical link", () => {

@@ -3,7 +3,7 @@
 // counts as applied. It is the queue's canonical link, with the apply-form suffixes of the boards
 // whose form has a page of its own dropped as well.
 
-import { canonicalPostingUrlWith, type PostingPathRule } from "../runs/canonicalPostingUrl";
+import { canonicalPostingUrlWith, type PostingPathRule } from "../runs/queue/canonicalPostingUrl";
 
 const ASHBY_BOARD = "jobs.ashbyhq.com";
 const LEVER_BOARDS = new Set(["jobs.lever.co"]);
