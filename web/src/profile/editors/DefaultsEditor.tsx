@@ -28,6 +28,7 @@ import {
   VETERAN_STATUSES,
   VISA_STATUS_SUGGESTIONS,
   YES_NO_DECLINE,
+  type ChoiceOption,
 } from "../vocabularies";
 
 const MATCHING: Array<[string, string, string, string, string]> = [
@@ -72,6 +73,18 @@ const MATCHING: Array<[string, string, string, string, string]> = [
     "blocked_companies",
     "A previous employer",
     "Never applied to, however well the posting scores.",
+  ],
+];
+
+/** The visa and work-permit dates: box id, label, column and hint. */
+const VISA_DATES: Array<[string, string, string, string?]> = [
+  ["ad-visa-expiry", "Visa expires", "visa_expiry_date"],
+  ["ad-ead-start", "EAD start date", "ead_start_date"],
+  [
+    "ad-ead-end",
+    "EAD end date",
+    "ead_end_date",
+    "The dates on the Employment Authorization card, OPT and STEM OPT included. We keep these on your profile.",
   ],
 ];
 
@@ -123,6 +136,7 @@ export function DefaultsEditor(props: EditorProps) {
   );
   const dateBox = (id: string, label: string, column: string, hint?: string) => (
     <Input
+      key={id}
       id={id}
       label={label}
       type="date"
@@ -139,16 +153,24 @@ export function DefaultsEditor(props: EditorProps) {
       onChange={(v) => setScalar(column, v)}
     />
   );
-  const eeo = (id: string, label: string, column: string, options: typeof GENDERS) => (
+  const choice = (
+    id: string,
+    label: string,
+    column: string,
+    options: readonly ChoiceOption[],
+    extra: { hint?: string; emptyLabel?: string } = {},
+  ) => (
     <ChoiceSelect
       id={id}
       label={label}
       options={options}
-      emptyLabel={EEO_UNSET_LABEL}
       value={scalar(column)}
       onChange={(v) => setScalar(column, v)}
+      {...extra}
     />
   );
+  const eeo = (id: string, label: string, column: string, options: readonly ChoiceOption[]) =>
+    choice(id, label, column, options, { emptyLabel: EEO_UNSET_LABEL });
   const setList = (column: string, value: string) =>
     setForm((f) => ({ ...f, lists: { ...f.lists, [column]: value } }));
   const race = Array.isArray(scalar("race_ethnicity"))
@@ -250,14 +272,9 @@ export function DefaultsEditor(props: EditorProps) {
               }))
             }
           />
-          <ChoiceSelect
-            id="ad-education-level"
-            label="Highest education"
-            hint="The matcher reads this and the levels above together when it ranks a posting."
-            options={EDUCATION_LEVELS}
-            value={scalar("education_level")}
-            onChange={(v) => setScalar("education_level", v)}
-          />
+          {choice("ad-education-level", "Highest education", "education_level", EDUCATION_LEVELS, {
+            hint: "The matcher reads this and the levels above together when it ranks a posting.",
+          })}
           <Switch
             label="New grad"
             description="Answers the new-graduate and early-career questions yes."
@@ -272,13 +289,12 @@ export function DefaultsEditor(props: EditorProps) {
         <div className="editor-block">
           <div className="eyebrow">Work authorization</div>
           {tri("ad-auth", "Legally authorized to work in the US", "legally_authorized_to_work_us")}
-          <ChoiceSelect
-            id="ad-citizenship"
-            label="Citizenship status"
-            options={CITIZENSHIP_STATUSES}
-            value={scalar("citizenship_status")}
-            onChange={(v) => setScalar("citizenship_status", v)}
-          />
+          {choice(
+            "ad-citizenship",
+            "Citizenship status",
+            "citizenship_status",
+            CITIZENSHIP_STATUSES,
+          )}
           <LinesArea
             id="ad-citizenship-countries"
             label="Countries you are a citizen of"
@@ -304,21 +320,13 @@ export function DefaultsEditor(props: EditorProps) {
               <option key={s} value={s} />
             ))}
           </datalist>
-          {dateBox("ad-visa-expiry", "Visa expires", "visa_expiry_date")}
-          {dateBox("ad-ead-start", "EAD start date", "ead_start_date")}
-          {dateBox(
-            "ad-ead-end",
-            "EAD end date",
-            "ead_end_date",
-            "The dates on the Employment Authorization card, OPT and STEM OPT included. We keep these on your profile.",
+          {VISA_DATES.map(([id, label, column, hint]) => dateBox(id, label, column, hint))}
+          {choice(
+            "ad-h1b-petition",
+            "If sponsored, the H-1B would be",
+            "h1b_petition_type",
+            H1B_PETITION_TYPES,
           )}
-          <ChoiceSelect
-            id="ad-h1b-petition"
-            label="If sponsored, the H-1B would be"
-            options={H1B_PETITION_TYPES}
-            value={scalar("h1b_petition_type")}
-            onChange={(v) => setScalar("h1b_petition_type", v)}
-          />
           {tri(
             "ad-clearance-eligible",
             "Can obtain a security clearance",
@@ -363,13 +371,7 @@ export function DefaultsEditor(props: EditorProps) {
             placeholder: "Prefer not to say",
           })}
           {text("ad-currency", "Currency", "salary_currency", { maxLength: 8, placeholder: "USD" })}
-          <ChoiceSelect
-            id="ad-pay-period"
-            label="Quoted per"
-            options={PAY_PERIODS}
-            value={scalar("pay_period")}
-            onChange={(v) => setScalar("pay_period", v)}
-          />
+          {choice("ad-pay-period", "Quoted per", "pay_period", PAY_PERIODS)}
           {num("ad-hourly", "Hourly rate", "hourly_rate", {
             min: 0,
             max: 10000,

@@ -1,30 +1,40 @@
-import { Trash2 } from "lucide-react";
-import { Button, Input } from "../../shell/kit";
-import { useSaveReport, type EditorProps } from "./editorCommon";
-import { endsBeforeStart, ENDS_BEFORE_START } from "./fieldRules";
+import { DateRangeFields, type DateRangeConfig } from "./DateRangeFields";
+import type { EditorProps } from "./editorCommon";
 import { newEducation, savedEducation, validateEducation } from "./listEditorRules";
+import { ListEditor, type ListConfig } from "./ListEditor";
 import { bySortOrder } from "../profileLists";
 import type { EducationEntry } from "../profileRow";
-import { RailEditor, useRailList } from "./RailEditor";
+import { TextBoxes, type TextBoxConfig } from "./TextBoxes";
 
-const FIELDS: Array<{
-  id: string;
-  label: string;
-  key: keyof EducationEntry;
-  placeholder?: string;
-  hint?: string;
-}> = [
+const ENTRIES: ListConfig<EducationEntry> = {
+  title: "Edit education",
+  addLabel: "Add education",
+  removeLabel: "Delete this entry",
+  empty: "Add an entry to get started.",
+  columns: ["education"],
+  read: (row) => bySortOrder(row.education).map((e) => ({ ...e })),
+  create: newEducation,
+  check: validateEducation,
+  save: (entries) => ({ education: savedEducation(entries) }),
+  keyOf: (e) => e.id,
+  labelOf: (e) => (e.institution ?? "").trim() || "New entry",
+};
+
+/** The boxes above the dates. */
+const ABOUT: TextBoxConfig<EducationEntry>[] = [
   { id: "ed-inst", label: "Institution", key: "institution" },
   { id: "ed-degree", label: "Degree", key: "degree", placeholder: "MS, BSc, PhD…" },
   { id: "ed-field", label: "Field of study", key: "field_of_study" },
-  { id: "ed-start", label: "Start date", key: "start_date", placeholder: "YYYY-MM or YYYY" },
-  {
-    id: "ed-end",
-    label: "End date",
-    key: "end_date",
-    placeholder: "YYYY-MM or YYYY",
-    hint: "A bare year is kept as a year — the resume never invents a month.",
-  },
+];
+
+const DATES: DateRangeConfig<EducationEntry> = {
+  idPrefix: "ed",
+  endHint: "A bare year is kept as a year — the resume never invents a month.",
+  markOrder: true,
+};
+
+/** The boxes below the dates. */
+const DETAILS: TextBoxConfig<EducationEntry>[] = [
   {
     id: "ed-gpa",
     label: "GPA",
@@ -42,63 +52,18 @@ const FIELDS: Array<{
   },
 ];
 
+const entryBoxes = (entry: EducationEntry, set: (change: Partial<EducationEntry>) => void) => (
+  <>
+    <TextBoxes boxes={ABOUT} entry={entry} onChange={set} />
+    <DateRangeFields entry={entry} config={DATES} onChange={set} />
+    <TextBoxes boxes={DETAILS} entry={entry} onChange={set} />
+  </>
+);
+
 export function EducationEditor(props: EditorProps) {
-  const { open, onClose, row, saving } = props;
-  const list = useRailList(open, () => bySortOrder(row.education).map((e) => ({ ...e })), [
-    row.education,
-  ]);
-  const { save, footerError } = useSaveReport(props);
-  const problem = validateEducation(list.items);
-  const entry = list.items[list.selected];
   return (
-    <RailEditor
-      open={open}
-      onClose={onClose}
-      title="Edit education"
-      items={list.items}
-      onItems={list.setItems}
-      keyOf={(e) => e.id}
-      labelOf={(e) => (e.institution ?? "").trim() || "New entry"}
-      selected={list.selected}
-      onSelect={list.setSelected}
-      addLabel="Add education"
-      onAdd={() => list.add(newEducation())}
-      onSave={() => void save({ education: savedEducation(list.items) })}
-      saving={saving}
-      saveDisabled={saving || problem !== null}
-      error={footerError(problem)}
-      empty="Add an entry to get started."
-    >
-      {entry && (
-        <>
-          {FIELDS.map((f) => (
-            <Input
-              key={f.id}
-              id={f.id}
-              label={f.label}
-              placeholder={f.placeholder}
-              hint={f.hint}
-              error={
-                f.key === "end_date" && endsBeforeStart(entry.start_date, entry.end_date)
-                  ? ENDS_BEFORE_START
-                  : undefined
-              }
-              value={typeof entry[f.key] === "string" ? (entry[f.key] as string) : ""}
-              onChange={(e) =>
-                list.update(list.selected, (x) => ({ ...x, [f.key]: e.target.value }))
-              }
-            />
-          ))}
-          <Button
-            variant="danger"
-            size="sm"
-            iconLeft={<Trash2 size={14} aria-hidden="true" />}
-            onClick={() => list.remove(list.selected)}
-          >
-            Delete this entry
-          </Button>
-        </>
-      )}
-    </RailEditor>
+    <ListEditor editor={props} config={ENTRIES}>
+      {entryBoxes}
+    </ListEditor>
   );
 }

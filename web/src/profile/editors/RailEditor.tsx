@@ -1,7 +1,7 @@
 // A two-pane list editor: the entries on a rail (select, drag onto another, move with arrows,
 // add) and the selected entry's form beside it.
 
-import { ArrowDown, ArrowUp, GripVertical, Plus, X } from "lucide-react";
+import { ArrowDown, ArrowUp, GripVertical, Plus } from "lucide-react";
 import { useEffect, useRef, useState, type ReactNode } from "react";
 import { Button, cx, Modal } from "../../shell/kit";
 import { moveItem } from "../profileLists";
@@ -144,83 +144,4 @@ export function RailEditor<T>(props: RailEditorProps<T>) {
       </div>
     </Modal>
   );
-}
-
-export interface BulletRowProps {
-  text: string;
-  placeholder: string;
-  first: boolean;
-  last: boolean;
-  onText: (text: string) => void;
-  onMove: (step: -1 | 1) => void;
-  onRemove: () => void;
-}
-
-export function BulletRow({
-  text,
-  placeholder,
-  first,
-  last,
-  onText,
-  onMove,
-  onRemove,
-}: BulletRowProps) {
-  return (
-    <div className="bullet-row">
-      {!first && (
-        <button
-          type="button"
-          className="icon-button"
-          aria-label="Move bullet up"
-          onClick={() => onMove(-1)}
-        >
-          <ArrowUp size={13} aria-hidden="true" />
-        </button>
-      )}
-      {!last && (
-        <button
-          type="button"
-          className="icon-button"
-          aria-label="Move bullet down"
-          onClick={() => onMove(1)}
-        >
-          <ArrowDown size={13} aria-hidden="true" />
-        </button>
-      )}
-      <textarea
-        className="textarea grow"
-        rows={2}
-        placeholder={placeholder}
-        aria-label={placeholder}
-        value={text}
-        onChange={(event) => onText(event.target.value)}
-      />
-      <button type="button" className="icon-button" aria-label="Remove bullet" onClick={onRemove}>
-        <X size={13} aria-hidden="true" />
-      </button>
-    </div>
-  );
-}
-
-/** The list editors' state: a copy of the list, the selection, and the save report. */
-export function useRailList<T>(open: boolean, source: () => T[], deps: unknown[]) {
-  const [items, setItems] = useState<T[]>(source);
-  const [selected, setSelected] = useState(0);
-  useEffect(() => {
-    if (!open) return;
-    setItems(source());
-    setSelected(0);
-    // eslint-disable-next-line react-hooks/exhaustive-deps
-  }, [open, ...deps]);
-  const update = (index: number, change: (item: T) => T) =>
-    setItems((list) => list.map((item, i) => (i === index ? change(item) : item)));
-  const remove = (index: number) => {
-    setItems((list) => list.filter((_, i) => i !== index));
-    setSelected(0);
-  };
-  const add = (item: T) => {
-    setItems((list) => [...list, item]);
-    setSelected(items.length);
-  };
-  return { items, setItems, selected, setSelected, update, remove, add };
 }

@@ -66,15 +66,24 @@ export function ScreeningEditor(props: EditorProps) {
   const set = (change: Partial<ScreeningForm>) => setForm((f) => ({ ...f, ...change }));
   const single = (column: string, value: unknown) =>
     set({ singles: { ...form.singles, [column]: value } });
-  const tri = (id: string, label: string, column: string, hint?: string) => (
+  /** A yes/no question whose answer is kept in one of the form's answer groups. */
+  const triIn = (
+    group: "singles" | "military",
+    id: string,
+    label: string,
+    column: string,
+    extra: { hint?: string; unansweredLabel?: string } = {},
+  ) => (
     <TriSelect
       id={id}
       label={label}
-      hint={hint}
-      value={form.singles[column]}
-      onChange={(v) => single(column, v)}
+      value={form[group][column]}
+      onChange={(v) => set({ [group]: { ...form[group], [column]: v } })}
+      {...extra}
     />
   );
+  const tri = (id: string, label: string, column: string, hint?: string) =>
+    triIn("singles", id, label, column, { hint });
   const listChoice = (id: string, label: string, key: "relatives" | "licenses", hint?: string) => (
     <Select
       id={id}
@@ -85,6 +94,28 @@ export function ScreeningEditor(props: EditorProps) {
       onChange={(e) => set({ [key]: e.target.value as TriValue })}
     />
   );
+  /** The list a Yes to the relatives or licenses question asks for. */
+  const listAfterYes = (
+    key: "relatives" | "licenses",
+    id: string,
+    label: string,
+    placeholder: string,
+    hint: string,
+  ) => {
+    const textKey = `${key}Text` as const;
+    return (
+      form[key] === "yes" && (
+        <LinesArea
+          id={id}
+          label={label}
+          placeholder={placeholder}
+          hint={hint}
+          value={form[textKey]}
+          onChange={(text) => set({ [textKey]: text })}
+        />
+      )
+    );
+  };
   const setRef = (index: number, change: Partial<Reference>) =>
     set({ references: form.references.map((r, i) => (i === index ? { ...r, ...change } : r)) });
 
@@ -203,40 +234,30 @@ export function ScreeningEditor(props: EditorProps) {
             "relatives",
             "Answers the do-you-know-anyone-who-works-here question.",
           )}
-          {form.relatives === "yes" && (
-            <LinesArea
-              id="sc-relatives-list"
-              label="Where they work"
-              placeholder={"Acme Corp\nGlobex"}
-              hint="One employer per line, as the company names itself. An application to one of them is answered Yes."
-              value={form.relativesText}
-              onChange={(relativesText) => set({ relativesText })}
-            />
+          {listAfterYes(
+            "relatives",
+            "sc-relatives-list",
+            "Where they work",
+            "Acme Corp\nGlobex",
+            "One employer per line, as the company names itself. An application to one of them is answered Yes.",
           )}
           {listChoice("sc-licenses", "Holds securities licenses", "licenses")}
-          {form.licenses === "yes" && (
-            <LinesArea
-              id="sc-licenses-list"
-              label="Licenses held"
-              placeholder={"Series 7\nSeries 63"}
-              hint="One per line, with its series number."
-              value={form.licensesText}
-              onChange={(licensesText) => set({ licensesText })}
-            />
+          {listAfterYes(
+            "licenses",
+            "sc-licenses-list",
+            "Licenses held",
+            "Series 7\nSeries 63",
+            "One per line, with its series number.",
           )}
-          <TriSelect
-            id="sc-military-spouse"
-            label="Is a military spouse"
-            unansweredLabel="No (default)"
-            value={form.military.military_spouse}
-            onChange={(v) => set({ military: { ...form.military, military_spouse: v } })}
-          />
-          <TriSelect
-            id="sc-guard"
-            label="Serves in the National Guard or Reserves"
-            value={form.military.national_guard_or_reserves}
-            onChange={(v) => set({ military: { ...form.military, national_guard_or_reserves: v } })}
-          />
+          {triIn("military", "sc-military-spouse", "Is a military spouse", "military_spouse", {
+            unansweredLabel: "No (default)",
+          })}
+          {triIn(
+            "military",
+            "sc-guard",
+            "Serves in the National Guard or Reserves",
+            "national_guard_or_reserves",
+          )}
         </div>
         <div className="editor-block">
           <div className="eyebrow">References</div>

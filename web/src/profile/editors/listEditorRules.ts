@@ -2,8 +2,13 @@
 
 import { endsBeforeStart, lengthProblem, TEXT_LIMITS } from "./fieldRules";
 import { isYearMonth } from "../profileDates";
-import { bySortOrder, newLocalId, normalizeRole } from "../profileLists";
-import type { EducationEntry, SkillGroup, WorkExperienceEntry } from "../profileRow";
+import { bySortOrder, newLocalId } from "../profileLists";
+import {
+  normalizeRole,
+  type EducationEntry,
+  type SkillGroup,
+  type WorkExperienceEntry,
+} from "../profileRow";
 
 const text = (value: unknown): string => (typeof value === "string" ? value : "");
 const orNull = (value: unknown): string | null => text(value).trim() || null;
