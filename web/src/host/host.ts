@@ -80,4 +80,18 @@ export function assetUrl(absolutePath: string): string {
   return `asset://localhost/${encodeURIComponent(absolutePath)}`;
 }
 
+/**
+ * The bytes of a large local file, read whole by the host under asset://'s own rules, or null
+ * for a file that asset:// serves better (a small one, or one too large to hold). Rejects with
+ * the host's text ("forbidden", "not found", ...).
+ */
+export async function readLargeAsset(absolutePath: string): Promise<Uint8Array | null> {
+  const bytes = await invoke<Uint8Array | number[] | null>("read_large_asset", {
+    path: absolutePath,
+  });
+  // Without the host's channel a byte value arrives as the array of numbers it stands for.
+  if (bytes === null || bytes instanceof Uint8Array) return bytes;
+  return Uint8Array.from(bytes);
+}
+
 if (typeof window !== "undefined") window.__pelbrookDispatch = dispatch;

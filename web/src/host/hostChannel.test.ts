@@ -1,5 +1,5 @@
 import { afterEach, describe, expect, it } from "vitest";
-import { invoke } from "./host";
+import { invoke, readLargeAsset } from "./host";
 import { encodeCallPayload, type PageChannel } from "./hostChannel";
 
 describe("encodeCallPayload", () => {
@@ -57,6 +57,28 @@ describe("invoke through the host's channel", () => {
     await expect(invoke("plugin:process|exit")).rejects.toBe(
       "Command plugin:process|exit not allowed by ACL",
     );
+  });
+
+  it("hands a byte value over as its bytes, never parsed as JSON", async () => {
+    const file = new Uint8Array([0x25, 0x50, 0x44, 0x46, 0x00, 0xff]);
+    const seen: string[] = [];
+    window.__pelbrookChannel = (cmd, body, _members, done) => {
+      seen.push(`${cmd} ${String(body)}`);
+      setTimeout(() => done(true, file.slice().buffer, true), 0);
+    };
+    const bytes = await readLargeAsset("/data/runs/r/resume.pdf");
+    expect(bytes).toBeInstanceOf(Uint8Array);
+    expect([...bytes!]).toEqual([...file]);
+    expect(seen).toEqual(['read_large_asset {"path":"/data/runs/r/resume.pdf"}']);
+  });
+
+  it("reads null (a file for asset://) and byte values sent as numbers", async () => {
+    channelAnswering(() => [true, "null"]);
+    await expect(readLargeAsset("/data/runs/r/small.pdf")).resolves.toBeNull();
+    channelAnswering(() => [true, "[37,80,0,255]"]);
+    const bytes = await readLargeAsset("/data/runs/r/resume.pdf");
+    expect(bytes).toBeInstanceOf(Uint8Array);
+    expect([...bytes!]).toEqual([37, 80, 0, 255]);
   });
 
   it("rejects a reply that is not JSON instead of leaving the call pending", async () => {

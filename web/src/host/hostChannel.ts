@@ -2,11 +2,12 @@
 // the main frame of the program's own page one function, __pelbrookChannel(cmd, body, members,
 // done): `body` is the payload's JSON text (or the payload's bytes when the payload is itself a
 // byte array), `members` alternates the keys and byte arrays of the payload's top-level members,
-// which travel as bytes and never as one number per byte. `done(ok, reply)` receives the reply's
-// JSON text as UTF-8 bytes in an ArrayBuffer, decoded and parsed here so that objects keep the
-// member order the host wrote, or, for a failure, the error text itself.
+// which travel as bytes and never as one number per byte. `done(ok, reply, bytes)` receives the
+// reply's JSON text as UTF-8 bytes in an ArrayBuffer, decoded and parsed here so that objects keep
+// the member order the host wrote; with `bytes`, a byte value (a file's contents) whose buffer is
+// handed on as a Uint8Array; or, for a failure, the error text itself.
 
-export type ChannelDone = (ok: boolean, reply: ArrayBuffer | string) => void;
+export type ChannelDone = (ok: boolean, reply: ArrayBuffer | string, bytes?: boolean) => void;
 export type PageChannel = (
   cmd: string,
   body: string | Uint8Array | ArrayBuffer,
@@ -63,9 +64,13 @@ export function callThroughChannel<T>(
 ): Promise<T> {
   const { body, members } = encodeCallPayload(payload);
   return new Promise<T>((resolve, reject) => {
-    channel(cmd, body, members, (ok, reply) => {
+    channel(cmd, body, members, (ok, reply, bytes) => {
       if (!ok) {
         reject(replyText(reply));
+        return;
+      }
+      if (bytes && reply instanceof ArrayBuffer) {
+        resolve(new Uint8Array(reply) as T);
         return;
       }
       try {

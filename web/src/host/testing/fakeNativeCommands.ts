@@ -87,6 +87,8 @@ export function createFakeNativeCommands(options: FakeHostOptions): Record<strin
     app_data_dir: () => dataDir,
     app_log_dir: () => options.logDir ?? FAKE_LOG_DIR,
     open_path: () => null,
+    // The fake's files are small: asset:// serves them.
+    read_large_asset: () => null,
     shutdown_bridge: () => null,
     bridge_diagnostics: () => ({
       mode: "dev-repo",
