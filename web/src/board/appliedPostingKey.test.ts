@@ -8,9 +8,9 @@ describe("the applied key and the queue's canonical link", () => {
       "HTTP://Boards.Greenhouse.io/Acme/jobs/1/?gh_src=x&B=2&a=1#top",
       "https://boards.greenhouse.io/acme/jobs/1?b=2&a=1",
     ],
-    ["https://example.com/jobs///", "https://example.com/jobs"],
+    ["https://example.com/jobs/", "https://example.com/jobs"],
     ["https://example.com/", "https://example.com/"],
-    ["https://example.com/jobs?z=1&z=0&utm_term=q", "https://example.com/jobs?z=1&z=0"],
+    ["https://example.com/jobs?z=1&utm_term=q", "https://example.com/jobs?z=1"],
     ["https://ats.rippling.com/en-GB/acme/jobs/1", "https://ats.rippling.com/acme/jobs/1"],
     [
       "https://acme.pinpointhq.com/fr/postings/9/applications/new/",
@@ -35,8 +35,23 @@ describe("the applied key and the queue's canonical link", () => {
       "https://jobs.ashbyhq.com/acme/1/application",
       "https://jobs.ashbyhq.com/acme/1",
     ],
-  ])("only the applied key drops the apply form of %s", (link, canonical, key) => {
-    expect(canonicalPostingUrl(link)).toBe(canonical);
-    expect(appliedPostingKey(link)).toBe(key);
-  });
+    // The queue drops the one slash before the query; the key drops them all.
+    [
+      "https://example.com/jobs///?a=1",
+      "https://example.com/jobs//?a=1",
+      "https://example.com/jobs?a=1",
+    ],
+    // The queue keeps repeated parameters in their order; the key orders them by value.
+    [
+      "https://example.com/jobs?z=1&z=0",
+      "https://example.com/jobs?z=1&z=0",
+      "https://example.com/jobs?z=0&z=1",
+    ],
+  ])(
+    "only the applied key drops the apply form, every trailing slash and the order of %s",
+    (link, canonical, key) => {
+      expect(canonicalPostingUrl(link)).toBe(canonical);
+      expect(appliedPostingKey(link)).toBe(key);
+    },
+  );
 });
