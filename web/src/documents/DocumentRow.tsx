@@ -107,7 +107,7 @@ export function DocumentRow({
                 {doc.name}
               </span>
             )}
-            <div className="profile-chips">
+            <div className="flow-2">
               {documentBadges(doc).map((b) => (
                 <span
                   key={b.label}

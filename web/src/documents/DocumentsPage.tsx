@@ -346,7 +346,7 @@ export function DocumentsPage() {
         </div>
       </div>
       {trashed && (
-        <div className="undo-bar" role="status">
+        <div className="box-row undo-bar" role="status">
           <span>Moved “{trashed.name}” to trash.</span>
           <Button
             size="sm"

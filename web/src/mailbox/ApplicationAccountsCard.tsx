@@ -181,7 +181,7 @@ export function ApplicationAccountsCard({
       : 0;
 
   const secretBox = (value: string) => (
-    <div className="secret-box" aria-live="polite">
+    <div className="box-row secret-box" aria-live="polite">
       <code>{value}</code>
       <span className="text-muted t-12">Hides in 30 s</span>
       <Button size="sm" onClick={() => setSecret(null)}>
@@ -248,7 +248,7 @@ export function ApplicationAccountsCard({
         ) : accounts.length === 0 ? (
           <p className="text-muted t-13">None yet. The first Workday application creates one.</p>
         ) : (
-          <ul className="profile-list">
+          <ul className="list-bare profile-list">
             {accounts.map((account) => {
               const label = accountLabel(account, currentVersion);
               const shown =

@@ -96,7 +96,7 @@ export function PasswordEditor({
         </div>
         <div className="editor-block">
           <div className="eyebrow">Rules</div>
-          <ul className="password-rules" aria-label="Password rules">
+          <ul className="list-bare password-rules" aria-label="Password rules">
             {PASSWORD_RULES.map((rule) => {
               const met = rule.met(password);
               return (

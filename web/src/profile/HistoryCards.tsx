@@ -82,7 +82,11 @@ function Role({ role, tableLogo }: { role: WorkExperienceEntry; tableLogo: strin
           </ul>
         )}
         {extra > 0 && (
-          <button type="button" className="link-button" onClick={() => setAll((was) => !was)}>
+          <button
+            type="button"
+            className="button-bare link-button"
+            onClick={() => setAll((was) => !was)}
+          >
             {all ? "Show fewer" : `+${plural(extra, "more bullet", "more bullets")}`}
           </button>
         )}
@@ -106,7 +110,7 @@ export function ExperienceCard({ row, onEdit, note }: CardProps) {
           No roles yet. These are what every generated resume is built from.
         </p>
       ) : (
-        <ol className="timeline">
+        <ol className="list-bare timeline">
           {roles.map((role, i) => (
             <Role
               key={role.id || i}
@@ -135,14 +139,14 @@ export function ProjectsCard({ row, onEdit, note }: CardProps) {
           links to them.
         </p>
       ) : (
-        <ul className="profile-list">
+        <ul className="list-bare profile-list">
           {projects.map((p) => (
             <li key={p.id} className="stack-1">
               <div className="row-2 between">
                 {isProjectLink(p.url) ? (
                   <button
                     type="button"
-                    className="link-button text-strong"
+                    className="button-bare link-button text-strong"
                     onClick={() => void openExternal(p.url!.trim())}
                   >
                     {p.name}
@@ -159,7 +163,7 @@ export function ProjectsCard({ row, onEdit, note }: CardProps) {
                 {isProjectLink(p.demo_url) && (
                   <button
                     type="button"
-                    className="link-button"
+                    className="button-bare link-button"
                     onClick={() => void openExternal(p.demo_url!.trim())}
                   >
                     demo: {shortLink(p.demo_url!)}
@@ -168,7 +172,7 @@ export function ProjectsCard({ row, onEdit, note }: CardProps) {
                 <span>{plural(p.bullets.length, "bullet", "bullets")}</span>
               </div>
               {p.tech.length > 0 && (
-                <div className="profile-chips">
+                <div className="flow-2">
                   {p.tech.map((t) => (
                     <Chip key={t} size="sm">
                       {t}
@@ -196,7 +200,7 @@ export function EducationCard({ row, onEdit, note }: CardProps) {
       {entries.length === 0 ? (
         <p className="text-muted">No education yet.</p>
       ) : (
-        <ul className="profile-list">
+        <ul className="list-bare profile-list">
           {entries.map((e, i) => {
             const meta = [
               dateRange(e.start_date, e.end_date, false),

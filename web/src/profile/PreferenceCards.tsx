@@ -319,7 +319,7 @@ export function CertificationsCard({ row, onEdit, note }: CardProps) {
       {list.length === 0 ? (
         <p className="text-muted">None recorded.</p>
       ) : (
-        <div className="profile-chips">
+        <div className="flow-2">
           {list.map((c) => (
             <Chip key={c}>{c}</Chip>
           ))}

@@ -29,9 +29,9 @@ export function ProfileCard({ title, description, onEdit, note, children }: Prof
 
 export function SubBlock({ title, children }: { title: string; children: ReactNode }) {
   return (
-    <div className="profile-block">
+    <div className="stack-2">
       <div className="eyebrow">{title}</div>
-      <div className="profile-chips">{children}</div>
+      <div className="flow-2">{children}</div>
     </div>
   );
 }

@@ -176,7 +176,7 @@ export function ProfilePage() {
                     ? "Nothing uploaded yet."
                     : null}
             </p>
-            <Link href="/documents" className="link-button">
+            <Link href="/documents" className="button-bare link-button">
               Manage in Documents
             </Link>
           </Section>

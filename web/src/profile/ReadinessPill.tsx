@@ -7,7 +7,7 @@ import type { Readiness, ReadinessGap } from "./readiness";
 
 function GapList({ gaps, blocking }: { gaps: ReadinessGap[]; blocking?: boolean }) {
   return (
-    <ul className={cx("completeness-list", blocking && "is-blocking")}>
+    <ul className={cx("stack-1 completeness-list", blocking && "is-blocking")}>
       {gaps.map((gap) => (
         <li key={gap.field.key}>
           <span>{gap.field.label}</span>
@@ -52,7 +52,7 @@ export function ReadinessPill({ readiness }: { readiness: Readiness }) {
       </button>
       {open && (
         <div className="completeness-pop" role="dialog" aria-label="Application readiness">
-          <div className="completeness-head">Application readiness</div>
+          <div className="emphasis">Application readiness</div>
           {readiness.blockingGaps.length > 0 ? (
             <>
               <p>Stops any application that asks for these:</p>

@@ -13,10 +13,11 @@ export async function openPage(
   appearance?: "light" | "dark",
   window: BrowserContextOptions = {},
 ): Promise<Page> {
-  // A context of its own (axe's runner needs one), closed with the page.
+  // A context of its own (axe's runner needs one), closed with the page. A spec file's last
+  // page closes just before its browser does, which then ends the context first.
   const context = await browser.newContext({ viewport: { width: 1280, height: 820 }, ...window });
   const page = await context.newPage();
-  page.on("close", () => void context.close());
+  page.on("close", () => void context.close().catch(() => undefined));
   if (appearance) {
     await page.addInitScript(
       (value) => localStorage.setItem("pelbrook.appearance", value),

@@ -31,11 +31,18 @@ export function collectClassNames(selector = "[class]", into = new Set<string>()
 
 // Variant classes the kit always writes whose look is the base rule's own.
 const BASE_LOOK = new Set(["btn-md", "btn-secondary", "pill-sm"]);
+// Names the browser and desktop tests find a part by, where the kit's classes beside them draw
+// it all.
+const TEST_HOOKS = new Set(["queue-list", "queue-row", "recent-open", "recent-pills"]);
 
 /** The used class names that no rule of the style sheet names. */
 export function classesWithoutRule(used: Iterable<string>): string[] {
   const defined = styleSheetClasses();
   return [...used].filter(
-    (name) => !defined.has(name) && !BASE_LOOK.has(name) && !name.startsWith("lucide"),
+    (name) =>
+      !defined.has(name) &&
+      !BASE_LOOK.has(name) &&
+      !TEST_HOOKS.has(name) &&
+      !name.startsWith("lucide"),
   );
 }

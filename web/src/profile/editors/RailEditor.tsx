@@ -69,8 +69,8 @@ export function RailEditor<T>(props: RailEditorProps<T>) {
     >
       {props.header}
       <div className="rail-editor">
-        <div className="rail">
-          <ol className="rail-list">
+        <div className="stack-1 rail">
+          <ol className="list-bare rail-list">
             {items.map((item, index) => {
               const label = labelOf(item);
               return (

@@ -63,7 +63,7 @@ export function RemovableChips({
 }) {
   if (items.length === 0) return <p className="text-muted t-13">{empty}</p>;
   return (
-    <div className="profile-chips">
+    <div className="flow-2">
       {items.map((item, i) => (
         <Chip key={`${item}-${i}`} onRemove={() => onRemove(i)}>
           {item}

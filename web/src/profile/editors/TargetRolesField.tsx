@@ -257,7 +257,7 @@ function RolePicker({ value, onChange, client }: Required<TargetRolesFieldProps>
             {pick.source === "ai_match" && pick.typed && (
               <button
                 type="button"
-                className="link-button"
+                className="button-bare link-button"
                 onClick={() =>
                   commit(
                     picks.map((p, j) =>

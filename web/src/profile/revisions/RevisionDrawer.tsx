@@ -72,7 +72,7 @@ function DiffBlock({
         </Button>
       </div>
       {diff.changes.length > 0 && (
-        <ul className="rev-changes">
+        <ul className="list-bare rev-changes">
           {diff.changes.map((change, i) => {
             const line = describeChange(change);
             return (
@@ -189,7 +189,7 @@ export function RevisionDrawer(props: RevisionDrawerProps) {
     return groups.map((group) => (
       <div key={`${group.heading}-${group.items[0]!.id}`} className="rev-day">
         <div className="eyebrow">{group.heading}</div>
-        <ol className="rev-list">
+        <ol className="list-bare rev-list">
           {group.items.map((view) => {
             const index = revisions.findIndex((r) => r.id === view.id);
             const newest = index === 0;
@@ -211,7 +211,7 @@ export function RevisionDrawer(props: RevisionDrawerProps) {
                 <div className="stack-2 grow">
                   <button
                     type="button"
-                    className="rev-head"
+                    className="button-bare rev-head"
                     aria-expanded={isOpen}
                     onClick={() => {
                       setExpanded(isOpen ? null : view.id);
@@ -223,7 +223,7 @@ export function RevisionDrawer(props: RevisionDrawerProps) {
                       {[view.actor, view.when].filter(Boolean).join(" · ")}
                     </span>
                   </button>
-                  <div className="profile-chips">
+                  <div className="flow-2">
                     <span className={cx("rev-source", `is-${view.source.tone}`)}>
                       {view.source.label}
                     </span>

@@ -35,7 +35,7 @@ export function CloudStatusLine({ cloud, dryRun, localBusy, lanes }: CloudStatus
   const showButton = !cloud.connected || needAuth > 0;
   return (
     <div>
-      <div className="cloud-status-line">
+      <div className="row-3 wrap cloud-status-line">
         <Cloud size={14} aria-hidden="true" />
         <span>{text}</span>
         {showButton && (

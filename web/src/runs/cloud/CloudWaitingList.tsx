@@ -14,11 +14,11 @@ export interface CloudWaitingListProps {
 export function CloudWaitingList({ waiting, facts }: CloudWaitingListProps) {
   if (waiting.length === 0) return null;
   return (
-    <ul className="queue-list" aria-label="Waiting on the cloud">
+    <ul className="list-bare queue-list" aria-label="Waiting on the cloud">
       {waiting.map(({ job, needsAuth }) => {
         const about = facts.get(job.url);
         return (
-          <li key={job.id} className="queue-row">
+          <li key={job.id} className="list-row divided queue-row">
             <span className="queue-position">
               <Cloud size={13} aria-label="Cloud" />
             </span>

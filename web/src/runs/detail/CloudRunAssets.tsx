@@ -166,11 +166,11 @@ export function CloudRunAssets({
   const showSteps = (job.events?.length ?? 0) > 0 || files.chunks.length > 0;
 
   return (
-    <div className="cloud-run-assets">
-      <div className="cloud-asset-status" role="status">
+    <div className="stack-3">
+      <div className="t-13 text-body" role="status">
         {ASSET_STATUS_TEXT[status]}
       </div>
-      <div className="cloud-asset-actions">
+      <div className="flow-2">
         {actions.map(([label, path]) =>
           path ? (
             <Button key={label} size="sm" onClick={() => void open(path)}>
@@ -197,8 +197,8 @@ export function CloudRunAssets({
       {files.screenshots.length > 0 && (
         <details>
           <summary>Saved browser screenshots · {files.screenshots.length}</summary>
-          <p className="cloud-job-reason">Captured snapshots, saved on this device.</p>
-          <div className="cloud-asset-actions">
+          <p className="t-12 text-muted">Captured snapshots, saved on this device.</p>
+          <div className="flow-2">
             {files.screenshots.map((shot) => (
               <Button
                 key={shot.relativePath}
@@ -213,26 +213,26 @@ export function CloudRunAssets({
         </details>
       )}
       {showSteps && (
-        <details className="cloud-step-history" open>
+        <details className="stack-2" open>
           <summary>Application steps · {recorded} recorded</summary>
           {history?.legacy_numbering && (
-            <p className="cloud-job-reason">
+            <p className="t-12 text-muted">
               The previous worker did not retain original step numbers. This archive numbers saved
               records only; earlier missing steps cannot be recovered.
             </p>
           )}
           {typeof history?.first_sequence === "number" && history.first_sequence > 1 && (
-            <p className="cloud-job-reason">
+            <p className="t-12 text-muted">
               Earlier steps before {history.first_sequence} were not retained by the previous
               worker.
             </p>
           )}
           {history?.needs_repair && (
-            <p className="cloud-job-reason">
+            <p className="t-12 text-muted">
               Cloud step history needs repair. The saved application result remains available.
             </p>
           )}
-          <div className="cloud-asset-actions">
+          <div className="flow-2">
             {chunk === null ? (
               files.chunks.length > 0 && (
                 <Button
@@ -265,15 +265,15 @@ export function CloudRunAssets({
                 <Button size="sm" variant="ghost" onClick={() => setChunk(null)}>
                   Latest progress
                 </Button>
-                <span className="cloud-job-reason">
+                <span className="t-12 text-muted">
                   {history?.legacy_numbering ? "Saved records" : "Steps"}{" "}
                   {chunk.events[0]?.seq ?? ""}–{chunk.events.at(-1)?.seq ?? ""}
                 </span>
               </>
             )}
-            {reading && <span className="cloud-job-reason">Verifying saved steps…</span>}
+            {reading && <span className="t-12 text-muted">Verifying saved steps…</span>}
           </div>
-          <ol className="history-list">
+          <ol className="stack-2">
             {events.map((event) => {
               const reason = (event.data as Record<string, unknown> | undefined)?.reason;
               return (

@@ -50,7 +50,7 @@ export function GenerationView({
             </li>
           ))}
         </ol>
-        <p className="forge-rail-note">
+        <p className="t-12 text-muted">
           Nothing is sent anywhere until these are done — the form fill starts only after the
           documents exist.
         </p>

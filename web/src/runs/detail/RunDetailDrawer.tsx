@@ -67,7 +67,7 @@ export function RunDetailDrawer({
     notice = (
       <div className="run-notice">
         <Info className="run-notice-icon" size={16} aria-hidden="true" />
-        <div className="run-notice-body">
+        <div className="stack-1">
           <div className="run-notice-title">
             {alreadyAppliedText(duplicate as { channel?: unknown; at?: unknown })}
           </div>
@@ -119,7 +119,7 @@ export function RunDetailDrawer({
               connected={cloud.connected}
             />
           ) : (
-            <p className="cloud-job-reason">
+            <p className="t-12 text-muted">
               Documents and screenshots sync to this computer once the cloud server is connected.
             </p>
           )}

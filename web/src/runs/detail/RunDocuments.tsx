@@ -82,8 +82,8 @@ export function RunDocuments(props: RunDocumentsProps) {
   else body = null;
 
   return (
-    <div className="rundocs">
-      <div className="rundocs-head">
+    <div className="stack-3">
+      <div className="row-3 wrap">
         <span className="rundocs-title">Documents</span>
         {coverage !== null && (
           <span className="rundocs-coverage">

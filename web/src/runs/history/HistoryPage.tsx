@@ -208,7 +208,7 @@ export function HistoryPage() {
   let list;
   if (loading && runs.length === 0) {
     list = (
-      <div className="history-list" aria-busy="true">
+      <div className="stack-2" aria-busy="true">
         {Array.from({ length: 5 }, (_, i) => (
           <Skeleton key={i} height={62} rounded="md" />
         ))}
@@ -250,7 +250,7 @@ export function HistoryPage() {
     );
   } else {
     list = (
-      <StaggerList className="history-list">
+      <StaggerList className="stack-2">
         {shown.map((run) => {
           const runFacts = facts.get(run.run_dir);
           const isOpen = expanded === run.run_dir;
@@ -293,7 +293,7 @@ export function HistoryPage() {
   return (
     <div className="page">
       <HistoryHero figures={figures} costsVisible={costsVisible} />
-      <div className="history-header">
+      <div className="row-3 wrap">
         <Segmented
           aria-label="Filter runs"
           value={filter}
@@ -337,7 +337,7 @@ export function HistoryPage() {
           Open logs folder
         </Button>
       </div>
-      <div className="history-lines">
+      <div className="row-2 wrap">
         {error && <Pill tone="danger">{error}</Pill>}
         {history.note && <Pill tone="warn">{history.note}</Pill>}
         <span className="text-muted">

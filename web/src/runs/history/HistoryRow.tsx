@@ -79,7 +79,7 @@ export function HistoryRow(props: HistoryRowProps) {
   // by the employer"): the latter is not shown as an error.
   const reasonIsBad = label.tone === "danger" || label.tone === "warn";
   return (
-    <div className="history-row">
+    <div className="card card-hairline card-flat history-row">
       <Pill tone={label.tone}>{label.label}</Pill>
       <div className="history-main">
         <div className="history-url" title={urlText ?? run.name}>
@@ -101,7 +101,7 @@ export function HistoryRow(props: HistoryRowProps) {
           )}
         </div>
         {facts && facts.projects.length > 0 && (
-          <div className="history-projects" aria-label="Projects on this resume">
+          <div className="flow-1" aria-label="Projects on this resume">
             {facts.projects.map((project) =>
               project.url ? (
                 <button

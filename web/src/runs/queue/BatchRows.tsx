@@ -4,7 +4,7 @@ import type { ReactNode } from "react";
 export function BatchRows({ rows, note }: { rows: [string, string][]; note: ReactNode }) {
   return (
     <>
-      <dl className="batch-rows">
+      <dl className="stack-2 batch-rows">
         {rows.map(([term, value]) => (
           <div key={term} className="batch-row">
             <dt>{term}</dt>

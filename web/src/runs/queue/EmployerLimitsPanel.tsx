@@ -34,7 +34,7 @@ export function EmployerLimitsPanel({
   if (limits.length === 0) {
     if (!failed) return null;
     return (
-      <div className="limits-status" role="status">
+      <div className="row-3 limits-status" role="status">
         <span>
           Employer limits did not load, so blocked employers are not listed here. Runs still skip
           them.
@@ -85,9 +85,9 @@ export function EmployerLimitsPanel({
       </header>
       <div className="section-body">
         {limits.map((limit) => (
-          <div key={limit.id} className="limits-row">
+          <div key={limit.id} className="stack-2 divided limits-row">
             <div className="limits-row-head">
-              <strong className="limits-company">{limit.companyLabel}</strong>
+              <strong className="emphasis">{limit.companyLabel}</strong>
               <span>Blocked until {formatDayMonthYear(limit.blockedUntil)}</span>
               {limit.evidence && <span className="limits-evidence">{limit.evidence}</span>}
               {confirming !== limit.id && (
@@ -97,7 +97,7 @@ export function EmployerLimitsPanel({
               )}
             </div>
             {confirming === limit.id && (
-              <div className="limits-confirm">
+              <div className="flow-2 limits-confirm">
                 <Input
                   aria-label="Note for lifting the block"
                   placeholder="Note (optional)"
@@ -123,7 +123,7 @@ export function EmployerLimitsPanel({
                   Cancel
                 </Button>
                 {error && (
-                  <div className="limits-error" role="alert">
+                  <div className="t-12 text-bad" role="alert">
                     {error}
                   </div>
                 )}

@@ -113,7 +113,14 @@ function LiveLaneCard({
   // A click anywhere on the card opens it; for the keyboard and screen readers the title is
   // the button that does, and the actions are buttons beside it, never inside it.
   return (
-    <div className={cx("lane-card", "is-live", open && "is-open")} onClick={() => onOpen?.()}>
+    <div
+      className={cx(
+        "card card-hairline card-interactive stack-3 lane-card",
+        "is-live",
+        open && "is-open",
+      )}
+      onClick={() => onOpen?.()}
+    >
       <div className="lane-head">
         {cloud ? (
           <span className="lane-chip is-cloud" title="Running on the cloud server">
@@ -125,7 +132,7 @@ function LiveLaneCard({
         <Avatar company={company} size="sm" src={job?.logo ?? null} />
         <button
           type="button"
-          className="lane-titles lane-open"
+          className="button-bare lane-titles lane-open"
           aria-haspopup="dialog"
           aria-expanded={open ?? false}
           aria-describedby={statusId}
@@ -209,7 +216,7 @@ export function LaneCard(props: LaneCardProps) {
   const n = props.laneIndex + 1;
   if (!props.lane) {
     return (
-      <div className="lane-card is-idle" aria-label={`Lane ${n}, idle`}>
+      <div className="card card-hairline stack-3 lane-card is-idle" aria-label={`Lane ${n}, idle`}>
         lane {n} · idle
       </div>
     );

@@ -19,12 +19,12 @@ export interface QueueListProps {
 
 export function QueueList({ entries, facts, canRemove, observerUrl, onRemove }: QueueListProps) {
   return (
-    <ol className="queue-list" aria-label="Queued postings">
+    <ol className="list-bare queue-list" aria-label="Queued postings">
       {entries.map((entry, index) => {
         const job = facts.get(entry.url);
         const fallback = entry.cloudFallback;
         return (
-          <li key={entry.url} className="queue-row">
+          <li key={entry.url} className="list-row divided queue-row">
             <span className="queue-position">{index + 1}</span>
             <Avatar company={job?.company || hostLabel(entry.url)} size="sm" src={job?.logo} />
             <div className="queue-text">
@@ -34,7 +34,7 @@ export function QueueList({ entries, facts, canRemove, observerUrl, onRemove }: 
               </div>
               <div className="queue-url">{entry.url}</div>
               {fallback && (
-                <div className="queue-returned">
+                <div className="t-12 text-warn">
                   {fallback.reviewRequired
                     ? "Returned from cloud · review before retry"
                     : "Returned from cloud · ready locally"}

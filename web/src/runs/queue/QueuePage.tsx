@@ -354,7 +354,7 @@ export function QueuePage() {
       </header>
 
       {loggingToPartner && (
-        <div className="queue-partner-line">
+        <div className="row-2 queue-partner-line">
           <Pill tone="accent">logging to tovren</Pill>
           <span>
             every run becomes a row on {inBook?.name ?? "this candidate"}&apos;s tovren application

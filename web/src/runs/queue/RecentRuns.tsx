@@ -48,7 +48,7 @@ function RecentRow({
   return (
     // A click anywhere on the row opens the run; its title is the button that does for the
     // keyboard (Enter and Space) and for screen readers.
-    <li className="recent-row" onClick={() => onOpen(lane)}>
+    <li className="list-row divided recent-row" onClick={() => onOpen(lane)}>
       {outcome ? (
         <Badge
           outcome={outcome.outcome}
@@ -59,7 +59,7 @@ function RecentRow({
       )}
       <button
         type="button"
-        className="recent-title recent-open"
+        className="button-bare recent-title recent-open"
         aria-haspopup="dialog"
         onClick={(event) => {
           event.stopPropagation();
@@ -115,7 +115,7 @@ export function RecentRuns({ runs, stuck, facts, showCosts, ...actions }: Recent
         <div className="section-heading">
           <h3 className="section-title">Recent</h3>
         </div>
-        <div className="recent-pills">
+        <div className="flow-2 recent-pills">
           <Pill tone="success">{summary.applied} submitted</Pill>
           {summary.neverRan > 0 && <Pill tone="idle">{summary.neverRan} never ran</Pill>}
           {summary.needsAttention > 0 && (
@@ -125,7 +125,7 @@ export function RecentRuns({ runs, stuck, facts, showCosts, ...actions }: Recent
         </div>
       </header>
       <div className="section-body">
-        <ul className="recent-list">
+        <ul className="list-bare">
           {runs.map((lane) => (
             <RecentRow
               key={`${lane.source ?? "local"}:${lane.clientRunId}`}
@@ -137,7 +137,7 @@ export function RecentRuns({ runs, stuck, facts, showCosts, ...actions }: Recent
           ))}
         </ul>
         {stuck.map((run, i) => (
-          <div key={`${run.url}:${i}`} className="recent-stuck">
+          <div key={`${run.url}:${i}`} className="t-12 text-bad">
             stuck · {run.url}: {run.error}
           </div>
         ))}
