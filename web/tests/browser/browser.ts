@@ -22,7 +22,7 @@ export function launchBrowser(): Promise<Browser> {
 }
 
 /**
- * One browser for the spec file's tests: launched before the first and closed after the last.
+ * One browser for a test file's tests: launched before the first and closed after the last.
  * Answers a getter, as the browser exists only once the hook has run.
  */
 export function useBrowser(): () => Browser {

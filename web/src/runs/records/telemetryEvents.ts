@@ -2,6 +2,7 @@
 // Events not listed here are not reported.
 
 import type { BridgeEventPayload } from "../../engine/bridgeTypes";
+import { CONNECTOR_ERROR_CODES as CONNECTOR_ERROR_CODE_LIST } from "../../engine/bridgeEvents";
 import { classifyFailure } from "../../engine/failureClass";
 import { redactForDisplay } from "../../engine/redact";
 import type { TelemetryEvent } from "./telemetryOutbox";
@@ -20,16 +21,7 @@ const PROCESS_HEALTH_KEYS = [
   "active_applies",
   "loop_stall_ms",
 ] as const;
-const CONNECTOR_ERROR_CODES = new Set([
-  "rls",
-  "token_expired",
-  "auth",
-  "constraint",
-  "network",
-  "unknown",
-  "timeout",
-  "finalize_failed",
-]);
+const CONNECTOR_ERROR_CODES = new Set<string>(CONNECTOR_ERROR_CODE_LIST);
 const NOT_ATTACHED_REASONS = new Set([
   "no-external-id",
   "no-session",
