@@ -1,4 +1,4 @@
-// Moving between pages in the real window: the main area is one scrolling box for every page,
+// Moving between pages in the real window: the document scrolls for every page,
 // and a page opened from a tab starts at its top, not at the position the page before it was
 // scrolled to (WebKitGTK keeps that position where Chromium happens to clamp it to the top).
 import { test, before, after } from 'node:test';
@@ -26,7 +26,7 @@ after(async () => {
   await services?.stop();
 });
 
-const shellTop = () => session.execute('return document.querySelector(".app-shell").scrollTop');
+const shellTop = () => session.execute('return document.scrollingElement.scrollTop');
 
 async function openTab(label, path) {
   await session.execute(
@@ -59,7 +59,7 @@ test('a page opened from a tab starts at its top', async () => {
   for (const [label, path] of pages) await openTab(label, path);
   // Round again from the board, where the first round ended.
   for (const [label, path] of pages) {
-    await session.execute('const box = document.querySelector(".app-shell"); box.scrollTop = box.scrollHeight;');
+    await session.execute('const box = document.scrollingElement; box.scrollTop = box.scrollHeight;');
     assert.ok((await shellTop()) > 0, `the page before ${label} scrolls`);
     await openTab(label, path);
     assert.deepEqual([label, await shellTop()], [label, 0]);
