@@ -1,6 +1,7 @@
 // Moving between pages in the real window: the document scrolls for every page,
 // and a page opened from a tab starts at its top, not at the position the page before it was
-// scrolled to (WebKitGTK keeps that position where Chromium happens to clamp it to the top).
+// scrolled to (WebKitGTK keeps that position where Chromium happens to clamp it to the top); and
+// the page behind an open drawer does not move under the wheel.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { mkdtempSync } from 'node:fs';
@@ -64,4 +65,34 @@ test('a page opened from a tab starts at its top', async () => {
     await openTab(label, path);
     assert.deepEqual([label, await shellTop()], [label, 0]);
   }
+});
+
+// One notch of real wheel input at a point of the window. WebKitWebDriver takes a wheel
+// source's deltas as positions for as long as the session lasts, so each call goes one notch
+// further than the last.
+let wheelAt = 0;
+async function wheel(x, y) {
+  wheelAt += 400;
+  await session.call('POST', '/actions', {
+    actions: [{ type: 'wheel', id: 'wheel', actions: [{ type: 'scroll', x, y, deltaX: 0, deltaY: wheelAt, duration: 16, origin: 'viewport' }] }],
+  });
+  await session.executeAsync('const done = arguments[0]; requestAnimationFrame(() => requestAnimationFrame(done));');
+}
+
+test('the page behind an open drawer stays still under the wheel', async () => {
+  await openTab('Profile', '/profile');
+  // However short the page is, it is made long enough to scroll.
+  await session.execute('document.body.style.minHeight = "300vh"');
+  await session.click('button[aria-label="Edit personal information"]');
+  await session.waitFor('return !!document.querySelector(".drawer")');
+  await session.execute('window.scrollTo(0, 100)');
+  assert.equal(await shellTop(), 100);
+  await wheel(20, 300);
+  assert.equal(await shellTop(), 100, 'the wheel over the scrim scrolled the page behind');
+
+  await session.execute('document.dispatchEvent(new KeyboardEvent("keydown", { key: "Escape" }))');
+  await session.waitFor('return !document.querySelector(".drawer")');
+  await wheel(20, 300);
+  assert.ok((await shellTop()) > 100, 'the wheel scrolls the page once the drawer is closed');
+  await session.execute('document.body.style.minHeight = ""');
 });
