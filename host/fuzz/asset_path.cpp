@@ -1,5 +1,6 @@
 // Asset addresses and ranges, and the scope over a real tree with a link out,
-// a hard link and a FIFO: nothing outside the run folders is ever served.
+// a hard link and a FIFO: nothing outside the run folders is ever served,
+// through asset:// or as a large file read whole for the page's channel.
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -9,6 +10,7 @@
 #include "app/plugins/asset/asset_file.hpp"
 #include "app/plugins/asset/asset_scope.hpp"
 #include "app/plugins/asset/byte_range.hpp"
+#include "app/plugins/asset/large_asset.hpp"
 #include "fuzz_check.hpp"
 
 using namespace pelbrook;
@@ -34,6 +36,10 @@ struct Tree {
     fs::create_symlink(root / "outside", data / "runs/out");
     fs::create_hard_link(root / "outside/secret.txt", data / "runs/r1/hard.txt");
     ::mkfifo((data / "runs/r1/pipe").c_str(), 0600);
+    std::ofstream(data / "runs/r1/large.pdf") << std::string(kLargeAssetBytes, 'r');
+    std::ofstream(root / "outside/large-secret.pdf") << std::string(kLargeAssetBytes, 's');
+    fs::create_symlink(root / "outside/large-secret.pdf", data / "runs/r1/large-link.pdf");
+    fs::create_hard_link(root / "outside/large-secret.pdf", data / "runs/r1/large-hard.pdf");
     scope = build_asset_scope(FileScope{{"$APPDATA/runs/**", "$APPDATA/cloud-runs/**"}, {}, false}, data);
   }
 };
@@ -66,6 +72,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                   "only files below the run folders are served");
     fuzz::require(opened.path.find("secret") == std::string::npos && opened.path.find("hard") == std::string::npos,
                   "no file from outside, by link or hard link");
+  }
+  // The channel's read takes the path as the page has it, already decoded.
+  const auto read = read_large_asset(tree.scope, request);
+  if (read && *read) {
+    fuzz::require((*read)->size() == kLargeAssetBytes && (*read)->front() == 'r',
+                  "only the large run file is read whole, never one from outside");
   }
   return 0;
 }

@@ -50,9 +50,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   require(whole_ok == cut_ok && whole.size() == cut.size(), "the cut does not change what is read");
   std::string written;
   for (std::size_t i = 0; i < whole.size(); ++i) {
-    require(whole[i].id == cut[i].id && whole[i].ok == cut[i].ok && whole[i].text.view() == cut[i].text.view(),
+    require(whole[i].id == cut[i].id && whole[i].ok == cut[i].ok && whole[i].bytes == cut[i].bytes &&
+                whole[i].text.view() == cut[i].text.view(),
             "the cut does not change a reply");
-    written += reply_frame(whole[i].id, whole[i].ok, whole[i].text.view());
+    require(whole[i].ok || !whole[i].bytes, "only a resolved reply carries bytes");
+    const ReplyKind kind = whole[i].bytes ? ReplyKind::bytes : whole[i].ok ? ReplyKind::json : ReplyKind::rejected;
+    written += reply_frame(whole[i].id, kind, whole[i].text.view());
   }
   require(stream.starts_with(written), "replies are the bytes they were read from");
   return 0;

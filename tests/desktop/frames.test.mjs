@@ -2,12 +2,13 @@
 // page, only the program's own page in the main frame has the host's channel, and
 // a top-level navigation away still leaves by the outside-link rule.
 import { test, before, after } from 'node:test';
+import { createHash } from 'node:crypto';
 import assert from 'node:assert/strict';
-import { mkdtempSync, mkdirSync, writeFileSync } from 'node:fs';
+import { mkdtempSync, mkdirSync, readFileSync, symlinkSync, writeFileSync } from 'node:fs';
 import { createServer } from 'node:net';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
-import { DesktopSession, invokeScript } from './webdriver.mjs';
+import { DesktopSession, invokeScript, pageCallFunction } from './webdriver.mjs';
 import { programPath } from './paths.mjs';
 import { installRecordingHandler, waitUntil } from './recordingHandler.mjs';
 
@@ -22,6 +23,15 @@ writeFileSync(
     '3 0 obj<</Type/Page/Parent 2 0 R/MediaBox[0 0 200 200]>>endobj\ntrailer<</Root 1 0 R>>\n%%EOF\n',
 );
 const assetUrl = (path) => `asset://localhost/${encodeURIComponent(path)}`;
+// A run document above the size from which the page reads it over the host's channel: the same
+// one-page PDF with a long comment after its header.
+const largePdfPath = join(runDir, 'large-resume.pdf');
+const onePage = readFileSync(pdfPath, 'latin1');
+const largePdf = Buffer.from(`%PDF-1.4\n%${'x'.repeat(2 << 20)}\n${onePage.slice('%PDF-1.4\n'.length)}`, 'latin1');
+writeFileSync(largePdfPath, largePdf);
+mkdirSync(join(home, 'outside'), { recursive: true });
+writeFileSync(join(home, 'outside', 'large.pdf'), largePdf);
+symlinkSync(join(home, 'outside', 'large.pdf'), join(runDir, 'large-link.pdf'));
 
 const env = { XDG_DATA_HOME: join(home, 'data'), XDG_STATE_HOME: join(home, 'state'), HOME: home, ...handler.env };
 let session;
@@ -83,6 +93,41 @@ test('a run PDF shows in an embedded frame', async () => {
   } finally {
     await session.switchToParent();
   }
+});
+
+test('a large run PDF comes over the channel whole and loads in a frame from a blob: address, under the same scope', async () => {
+  const invoke = (path) => session.executeAsync(invokeScript, ['read_large_asset', { path }]);
+  // The scope rules of asset:// hold for the channel's reads.
+  assert.deepEqual(await invoke(pdfPath), { ok: true, value: null }); // small: left to asset://
+  for (const [path, error] of [
+    [join(home, 'outside', 'large.pdf'), 'forbidden'],
+    [join(runDir, 'large-link.pdf'), 'forbidden'],
+    [join(runDir, '..', '..', '..', '..', 'outside', 'large.pdf'), 'forbidden'],
+    [join(runDir, 'missing.pdf'), 'not found'],
+  ]) {
+    assert.deepEqual(await invoke(path), { ok: false, error, kind: 'string' }, path);
+  }
+  // The page's way: the bytes, a blob: address of them, and a frame showing it.
+  const shown = await session.executeAsync(
+    `const [path, done] = arguments;
+     ${pageCallFunction}
+     pageCall('read_large_asset', { path }).then((bytes) => {
+       const frame = document.createElement('iframe');
+       frame.id = 'large-pdf';
+       frame.style.cssText = 'width:600px;height:400px';
+       frame.src = URL.createObjectURL(new Blob([bytes], { type: 'application/pdf' }));
+       document.body.appendChild(frame);
+       crypto.subtle.digest('SHA-256', bytes).then((d) => done({
+         isBytes: bytes instanceof Uint8Array,
+         size: bytes.length,
+         sha256: [...new Uint8Array(d)].map((b) => b.toString(16).padStart(2, '0')).join(''),
+       }));
+     }, (error) => done({ error: String(error) }));`,
+    [largePdfPath],
+  );
+  assert.deepEqual(shown, { isBytes: true, size: largePdf.length, sha256: createHash('sha256').update(largePdf).digest('hex') });
+  // Frames may load the page's own blob: addresses (runDocuments.test.mjs shows the viewer drawing one).
+  assert.match(await frameAddress('large-pdf'), /^blob:app:\/\/localhost\/[0-9a-f-]+$/);
 });
 
 test('an https frame loads in place and never reaches the system browser', async () => {

@@ -46,15 +46,21 @@ export async function openQueue(session) {
   });
 }
 
-/** The application_runs rows of these runs, read as the account with this e-mail. */
-export async function runRowsAs(services, email, runIds) {
+/** The backend's sign-in answer (access_token, user) for the demo account with this e-mail. */
+export async function backendSignIn(services, email) {
   const backend = services.info.backend;
   const account = services.info.accounts.find((a) => a.email === email);
-  const token = await fetch(`${backend.url}/auth/v1/token?grant_type=password`, {
+  return fetch(`${backend.url}/auth/v1/token?grant_type=password`, {
     method: 'POST',
     headers: { apikey: backend.anonKey, 'content-type': 'application/json' },
     body: JSON.stringify({ email: account.email, password: account.password }),
   }).then((r) => r.json());
+}
+
+/** The application_runs rows of these runs, read as the account with this e-mail. */
+export async function runRowsAs(services, email, runIds) {
+  const backend = services.info.backend;
+  const token = await backendSignIn(services, email);
   const query = `select=run_id,outcome,result_code,tool_count,duration_ms&run_id=in.(${runIds.join(',')})`;
   return fetch(`${backend.url}/rest/v1/application_runs?${query}`, {
     headers: { apikey: backend.anonKey, authorization: `Bearer ${token.access_token}` },

@@ -146,11 +146,12 @@ export const pageCallFunction = `
           else rest[key] = value;
         }
       }
-      // A value comes as its JSON text's UTF-8 bytes in an ArrayBuffer, an error as its text
-      // (a build from before the bytes, which the benches compare with, sends text for both).
+      // A value comes as its JSON text's UTF-8 bytes in an ArrayBuffer, a byte value (a file)
+      // as its own bytes, an error as its text (a build from before the bytes, which the benches
+      // compare with, sends text for both).
       const text = (reply) => (typeof reply === 'string' ? reply : pageCallDecoder.decode(reply));
-      window.__pelbrookChannel(cmd, JSON.stringify(rest) ?? 'null', members, (ok, reply) =>
-        ok ? resolve(JSON.parse(text(reply))) : reject(text(reply)));
+      window.__pelbrookChannel(cmd, JSON.stringify(rest) ?? 'null', members, (ok, reply, bytes) =>
+        ok ? resolve(bytes ? new Uint8Array(reply) : JSON.parse(text(reply))) : reject(text(reply)));
     });
   }
 `;

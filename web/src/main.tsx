@@ -2,7 +2,7 @@ import { StrictMode } from "react";
 import { createRoot } from "react-dom/client";
 import { Router } from "wouter";
 import "./styles/index.css";
-import { installEngineAutomation } from "./runs/engineAutomation";
+import { installEngineAutomation } from "./engine/engineAutomation";
 import { applyAppearance, readAppearance } from "./shell/appearance";
 import { installDragRegions } from "./shell/dragRegion";
 import { ToastProvider } from "./shell/kit";

@@ -7,14 +7,16 @@
 //   temporary file, fsyncing it, renaming it into place and fsyncing the folder, as the host
 //   does; with the longest stall of the window's main loop and of the page's main thread
 //   during the save;
-//   16 MiB host -> page (read_cloud_step_chunk, asset fetch) beside the page's own parse / cp;
+//   16 MiB host -> page (read_cloud_step_chunk; asset fetch and the large-file read over the
+//   channel to bytes and a blob: address, and WebKit's read of that address) beside the page's
+//   own parse / cp;
 //   list_runs of 10,000 local + 1,000 cloud runs at the page beside the command in-process.
 // Usage: node ipc_bench.mjs <program> <store_bench> [rounds] [parts]
 //   parts: a comma-separated choice of trips, save, read, list (default: all)
-import { execFileSync, execSync } from 'node:child_process';
+import { execFileSync } from 'node:child_process';
 import { createHash, randomBytes } from 'node:crypto';
 import {
-  closeSync, existsSync, fsyncSync, mkdirSync, mkdtempSync, openSync, readFileSync, renameSync, rmSync, writeFileSync, writeSync,
+  closeSync, copyFileSync, existsSync, fsyncSync, mkdirSync, mkdtempSync, openSync, readFileSync, renameSync, rmSync, writeFileSync, writeSync,
 } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
@@ -216,7 +218,21 @@ try {
   const reads = [];
   const parses = [];
   const fetches = [];
+  const large = { bytes: [], blob: [], blobRead: [] };
   const cps = [];
+  // The run drawer's large-file path: the host's read over the channel to bytes in the page,
+  // then the blob: address the frame shows; and what WebKit's own load of that address costs.
+  const largeRead = `const [path, size, done] = arguments; const start = performance.now();
+    window.__bench.pageCall('read_large_asset', { path }).then((bytes) => {
+      if (!(bytes instanceof Uint8Array) || bytes.length !== size) return done({ error: 'wrong bytes' });
+      const got = performance.now();
+      const address = URL.createObjectURL(new Blob([bytes], { type: 'application/pdf' }));
+      const made = performance.now();
+      fetch(address).then((r) => r.arrayBuffer()).then((b) => {
+        URL.revokeObjectURL(address);
+        done(b.byteLength === size ? { bytes: got - start, blob: made - start, blobRead: performance.now() - made } : { error: 'short blob' });
+      });
+    }, (error) => done({ error: String(error) }));`;
   for (let r = 0; r < rounds; r++) {
     reads.push(await page(
       `const [artifact, done] = arguments; const start = performance.now();
@@ -232,16 +248,25 @@ try {
        fetch(url).then((r) => r.arrayBuffer()).then((b) => done(b.byteLength === ${content.length} ? performance.now() - start : -1));`,
       [assetUrl],
     ));
+    const viaChannel = await page(largeRead, [savedPath, content.length]);
+    if (viaChannel.error) throw new Error(`read_large_asset: ${viaChannel.error}`);
+    for (const key of ['bytes', 'blob', 'blobRead']) large[key].push(viaChannel[key]);
+    // cp's own work, without a process start: the bytes copied to a new file in this process.
     const copy = join(base, 'copy2.pdf');
     const start = performance.now();
-    execSync(`cp '${savedPath}' '${copy}'`);
+    copyFileSync(savedPath, copy);
     cps.push(performance.now() - start);
   }
   console.log(`\n16 MiB host -> page (median of ${rounds}, interleaved)`);
   console.log(`  read_cloud_step_chunk, call to parsed object ${ms(median(reads))}`);
   console.log(`    baseline: the page's own JSON.parse        ${ms(median(parses))}`);
   console.log(`  asset:// fetch of the 16 MiB file           ${ms(median(fetches))}`);
-  console.log(`    baseline: cp of the file                  ${ms(median(cps))}`);
+  console.log(`  read_large_asset, call to bytes in the page ${ms(median(large.bytes))}`);
+  console.log(`    ... and to its blob: address             ${ms(median(large.blob))}`);
+  console.log(`    baseline: cp of the file                  ${ms(median(cps))}  (copyFileSync, in this process)`);
+  // A PDF frame fires no load event in WebKitGTK, so the frame's own read of the address is
+  // timed as a fetch of it.
+  console.log(`  WebKit's read of the blob: address (fetch)  ${ms(median(large.blobRead))}`);
   }
 
   if (parts.has('list')) {

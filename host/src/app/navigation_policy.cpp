@@ -9,7 +9,12 @@ bool own_page(std::string_view uri) {
   return uri.starts_with("app://localhost/") || uri == "app://localhost" || uri == "about:blank";
 }
 
-bool may_embed(std::string_view uri) { return uri.starts_with("asset://localhost/") || uri.starts_with("https://"); }
+// Run files come through asset://, or as the page's own blob: address when it
+// read a large one over its channel.
+bool may_embed(std::string_view uri) {
+  return uri.starts_with("asset://localhost/") || uri.starts_with("blob:app://localhost/") ||
+         uri.starts_with("https://");
+}
 
 }  // namespace
 

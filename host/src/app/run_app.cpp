@@ -14,6 +14,7 @@
 #include "app/loop_probe.hpp"
 #include "app/main_window.hpp"
 #include "app/page_events.hpp"
+#include "app/plugins/asset/asset_commands.hpp"
 #include "app/plugins/make_plugin_host.hpp"
 #include "app/ui_thread.hpp"
 #include "bridge/bridge_handle.hpp"
@@ -44,7 +45,9 @@ void run_app() {
   // One bridge state for the whole process, created before any command can run.
   static const std::shared_ptr<BridgeHandle> shared_bridge = create_bridge_handle();
   state->manage<BridgeHandle>(shared_bridge);
-  Dispatcher dispatcher(runtime, native_commands());
+  std::vector<CommandEntry> commands = native_commands();
+  for (const CommandEntry& entry : asset_commands()) commands.push_back(entry);
+  Dispatcher dispatcher(runtime, std::move(commands));
 
   const AppDefinition definition = build_definition_on_own_thread(embedded::kFrontend);
 
@@ -60,7 +63,10 @@ void run_app() {
   std::optional<std::filesystem::path> storage;
   if (data_dir) storage = *data_dir / "webview";
   MainWindow window = create_main_window(definition, storage, automation_allowed());
-  register_asset_scheme(window.context, build_asset_scope(definition.asset_scope, data_dir));
+  // One scope for asset:// and the channel's reads of large files.
+  auto asset_scope = std::make_shared<AssetScope>(build_asset_scope(definition.asset_scope, data_dir));
+  register_asset_scheme(window.context, *asset_scope);
+  state->manage<AssetScope>(asset_scope);
 
   auto app = std::make_shared<AppHandle>();
   app->identifier = definition.identifier;

@@ -21,6 +21,11 @@ asio::awaitable<void> command_task(CommandBody body, CommandCall call) {
     reply->reject(std::move(result.error()));
     co_return;
   }
+  // A byte value (a file's contents) goes as its bytes, never as JSON text.
+  if (Json* value = result->json(); value && value->is_binary()) {
+    reply->resolve_bytes(std::move(value->get_binary()));
+    co_return;
+  }
   std::string text;
   try {
     // Large replies (a step chunk, a worker's result) are written in runs.

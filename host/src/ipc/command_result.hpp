@@ -50,6 +50,7 @@ class WireJson {
   }
   // The parsed value, or nullptr for a record that is already written.
   const Json* json() const { return std::get_if<Json>(&value_); }
+  Json* json() { return std::get_if<Json>(&value_); }
   // The value as parsed JSON, parsing a written record (tests read events so).
   Json parsed() const {
     if (const auto* text = std::get_if<JsonText>(&value_)) return Json::parse(text->text);

@@ -120,26 +120,34 @@ std::vector<ReplyFrame> read_replies(const std::string& stream, std::size_t piec
 }
 
 TEST(ReplyReader, RepliesArriveWholeWhereverTheBytesAreCut) {
-  const std::string stream = reply_frame(1, true, R"({"b":1,"a":2})") + reply_frame(2, false, "boom") +
-                             reply_frame(3, true, std::string(200000, ' ')) + reply_frame(4, false, "");
+  const std::string_view file("%PDF\0\xff", 6);
+  const std::string stream = reply_frame(1, ReplyKind::json, R"({"b":1,"a":2})") +
+                             reply_frame(2, ReplyKind::rejected, "boom") +
+                             reply_frame(3, ReplyKind::json, std::string(200000, ' ')) +
+                             reply_frame(4, ReplyKind::rejected, "") + reply_frame(5, ReplyKind::bytes, file);
   for (const std::size_t piece : {std::size_t{1}, std::size_t{7}, std::size_t{777}, stream.size()}) {
     bool ok = false;
     const auto got = read_replies(stream, piece, ok);
     ASSERT_TRUE(ok);
-    ASSERT_EQ(got.size(), 4u) << piece;
+    ASSERT_EQ(got.size(), 5u) << piece;
     EXPECT_EQ(got[0].text.view(), R"({"b":1,"a":2})");
     EXPECT_TRUE(got[0].ok);
+    EXPECT_FALSE(got[0].bytes);
     EXPECT_FALSE(got[1].ok);
+    EXPECT_FALSE(got[1].bytes);
     EXPECT_EQ(got[1].text.view(), "boom");
     EXPECT_EQ(got[2].id, 3u);
     EXPECT_EQ(got[2].text.size(), 200000u);
     EXPECT_EQ(got[3].text.size(), 0u);
+    EXPECT_TRUE(got[4].ok);
+    EXPECT_TRUE(got[4].bytes);
+    EXPECT_EQ(got[4].text.view(), file);
   }
 }
 
 TEST(ReplyReader, ALargeReplyIsReceivedIntoItsOwnMemory) {
   const std::string text(3 << 20, 'y');
-  const std::string stream = reply_frame(7, true, text);
+  const std::string stream = reply_frame(7, ReplyKind::json, text);
   ReplyReader reader;
   std::vector<ReplyFrame> got;
   std::size_t at = 0;
@@ -159,12 +167,12 @@ TEST(ReplyReader, ALargeReplyIsReceivedIntoItsOwnMemory) {
 }
 
 TEST(ReplyReader, MalformedStreamsAreRefused) {
-  std::string unknown_outcome = reply_frame(4, true, "x");
+  std::string unknown_outcome = reply_frame(4, ReplyKind::json, "x");
   unknown_outcome[sizeof(std::uint64_t) + sizeof(std::uint32_t)] = 9;
-  std::string short_length = reply_frame(4, true, "x");
+  std::string short_length = reply_frame(4, ReplyKind::json, "x");
   const std::uint64_t four = 4;
   std::memcpy(short_length.data(), &four, sizeof four);
-  std::string huge = reply_frame(4, true, "x");
+  std::string huge = reply_frame(4, ReplyKind::json, "x");
   const std::uint64_t above = kMaxReply + 1;
   std::memcpy(huge.data(), &above, sizeof above);
   for (const std::string& stream : {unknown_outcome, short_length, huge}) {

@@ -16,9 +16,15 @@ TEST(NavigationPolicy, FramesMayShowRunFilesAndPreviewsButOnlyTheOwnPageStaysOnT
       // Embedded run documents and signed previews load in their frame ...
       {"asset://localhost/%2Fhome%2Fana%2Frun.pdf", S::action, false, V::load},
       {"https://cloud.example/preview?sig=1", S::action, false, V::load},
+      {"blob:app://localhost/2f6a0c1e-5b7d-4c1a-9e8f-0a1b2c3d4e5f", S::action, false, V::load},
+      // ... but no blob of another origin ...
+      {"blob:https://evil.example/2f6a0c1e-5b7d-4c1a-9e8f-0a1b2c3d4e5f", S::action, true, V::refuse},
+      {"blob:null/2f6a0c1e-5b7d-4c1a-9e8f-0a1b2c3d4e5f", S::action, false, V::refuse},
       // ... and in the main frame they are stopped once their document arrives.
       {"asset://localhost/%2Fhome%2Fana%2Frun.pdf", S::main_frame_response, false, V::refuse},
       {"https://cloud.example/preview?sig=1", S::main_frame_response, false, V::refuse},
+      {"blob:app://localhost/2f6a0c1e-5b7d-4c1a-9e8f-0a1b2c3d4e5f", S::main_frame_response, false, V::refuse},
+      {"blob:app://localhost/2f6a0c1e-5b7d-4c1a-9e8f-0a1b2c3d4e5f", S::new_window, true, V::refuse},
       {"app://localhost/", S::main_frame_response, false, V::load},
       // Nothing else loads in any frame; followed links leave by the outside-link rule.
       {"http://example.com/job", S::action, true, V::open_externally},

@@ -3,8 +3,11 @@
 
 #include <cstdio>
 
+#include "../core/call_fixture.hpp"
+#include "app/plugins/asset/asset_commands.hpp"
 #include "app/plugins/asset/asset_file.hpp"
 #include "app/plugins/asset/byte_range.hpp"
+#include "app/plugins/asset/large_asset.hpp"
 #include "plugin_fixture.hpp"
 
 namespace pelbrook::testing {
@@ -129,6 +132,62 @@ TEST_F(AssetScopeTest, DocumentsThatCouldRunScriptAreSandboxed) {
               ::testing::Contains(std::pair<std::string, std::string>("Content-Security-Policy", "sandbox")));
   const AssetAnswer pdf = answer_asset(open_asset(scope, asset_request(pdf_)), std::nullopt);
   EXPECT_THAT(pdf.headers, ::testing::Not(::testing::Contains(::testing::Key("Content-Security-Policy"))));
+}
+
+// Large files read whole for the page's channel keep asset://'s rules exactly.
+TEST_F(AssetScopeTest, LargeFilesAreReadWholeUnderTheSameRules) {
+  const AssetScope scope = build_asset_scope(kRunFolders, root_ / "data");
+  std::string large(kLargeAssetBytes, '\0');
+  for (std::size_t i = 0; i < large.size(); ++i) large[i] = static_cast<char>(i * 7);
+  const fs::path big = root_.write("data/runs/2024/job-1/big.pdf", large);
+  root_.write("outside/big-secret.pdf", large);
+  fs::create_symlink(root_ / "outside/big-secret.pdf", root_ / "data/runs/big-escape.pdf");
+  fs::create_hard_link(root_ / "outside/big-secret.pdf", root_ / "data/runs/big-hard.pdf");
+  const fs::path runs = root_ / "data/runs";
+
+  const auto read = read_large_asset(scope, big.string());
+  ASSERT_TRUE(read && *read);
+  EXPECT_EQ(std::string((*read)->begin(), (*read)->end()), large);
+  EXPECT_EQ(read_large_asset(scope, pdf_.string()), std::nullopt);  // small: asset://'s
+  // Too large to hold whole (a sparse file): asset:// streams it.
+  const fs::path huge = root_.write("data/runs/huge.pdf", "");
+  fs::resize_file(huge, kMaxLargeAssetBytes + 1);
+  EXPECT_EQ(read_large_asset(scope, huge.string()), std::nullopt);
+  struct Case {
+    std::string path;
+    std::string error;
+  } refused[] = {
+      {(root_ / "outside/big-secret.pdf").string(), kAssetForbidden},
+      {(runs / "big-escape.pdf").string(), kAssetForbidden},  // a link inside that leads outside
+      {(runs / "big-hard.pdf").string(), kAssetForbidden},    // a second name of a file outside
+      {(runs / "2024/../../outside/big-secret.pdf").string(), kAssetForbidden},
+      {(runs / "2024/../2024/job-1/big.pdf").string(), kAssetForbidden},
+      {"runs/2024/job-1/big.pdf", kAssetForbidden},  // not an absolute path
+      {big.string() + std::string(1, '\0') + "x", kAssetForbidden},
+      {(runs / "2024/missing.pdf").string(), kAssetNotFound},
+      {(runs / "2024").string(), kAssetNotFound},
+  };
+  for (const Case& c : refused) EXPECT_EQ(read_large_asset(scope, c.path), std::unexpected(c.error)) << c.path;
+}
+
+TEST_F(AssetScopeTest, TheReadCommandAnswersWithTheBytesOrNullOrTheRefusal) {
+  CommandHarness harness(asset_commands());
+  const std::string large(kLargeAssetBytes + 3, 'p');
+  const fs::path big = root_.write("data/runs/big.pdf", large);
+  EXPECT_FALSE(harness.call("read_large_asset", Json{{"path", big.string()}}).ok);  // no scope yet
+  harness.state().manage<AssetScope>(std::make_shared<AssetScope>(build_asset_scope(kRunFolders, root_ / "data")));
+
+  const Answer bytes = harness.call("read_large_asset", Json{{"path", big.string()}});
+  ASSERT_TRUE(bytes.ok) << bytes.text;
+  // Without the page channel a byte value goes as the byte values it stands for.
+  std::string numbers = "[";
+  for (std::size_t i = 0; i < large.size(); ++i) numbers += i + 1 < large.size() ? "112," : "112]";
+  EXPECT_EQ(bytes.text, numbers);
+  const Answer small = harness.call("read_large_asset", Json{{"path", pdf_.string()}});
+  EXPECT_EQ(std::pair(small.ok, small.text), std::pair(true, std::string("null")));
+  const Answer outside = harness.call("read_large_asset", Json{{"path", (root_ / "outside/secret.txt").string()}});
+  EXPECT_EQ(std::pair(outside.ok, outside.text), std::pair(false, std::string(kAssetForbidden)));
+  EXPECT_FALSE(harness.call("read_large_asset", Json::object()).ok);
 }
 
 TEST(ByteRange, ReadsOneRangeAndIgnoresWhatItCannotServeExactly) {

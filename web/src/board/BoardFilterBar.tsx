@@ -5,7 +5,7 @@ import { useEffect, useRef, useState } from "react";
 import { backendClient } from "../shell/backendClient";
 import { Button, Segmented, Switch } from "../shell/kit";
 import type { CandidateScope } from "../partner/candidateScope";
-import { ATS_KINDS } from "./atsKinds";
+import { ATS_KINDS } from "../ats/atsKinds";
 import {
   activeFilterCount,
   LEVEL_OPTIONS,

@@ -4,7 +4,7 @@ import { ArrowUpRight, Check, ChevronRight, ExternalLink, MapPin } from "lucide-
 import { memo, useId, useRef, useState, type KeyboardEvent } from "react";
 import { Button, cx, MatchRing } from "../shell/kit";
 import { Avatar } from "./Avatar";
-import { formatDayMonthYear } from "../runs/employerLimits";
+import { formatDayMonthYear } from "../engine/employerLimits";
 import type { JobCardModel } from "./jobCardModel";
 import { pastelFor } from "./pastel";
 import { moveInCard, JOB_CARD_KEYS_ID } from "./cardKeys";

@@ -1,6 +1,6 @@
 import { fireEvent, render } from "@testing-library/react";
 import { afterEach, expect, it } from "vitest";
-import { installFakeHost, type FakeHost } from "../shell/hostFake";
+import { installFakeHost, type FakeHost } from "../host/testing/hostFake";
 import { MarkdownContent } from "./MarkdownContent";
 
 let host: FakeHost | undefined;

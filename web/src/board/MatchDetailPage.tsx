@@ -20,12 +20,12 @@ import {
 } from "../shell/kit";
 import { MANUAL_TIP } from "./JobCard";
 import { currentScope, scopeQuery, useScopedUserId } from "../partner/candidateScope";
-import { formatDayMonthYear, lookupEmployerLimits } from "../runs/employerLimits";
-import { useApplyQueue } from "../runs/useApplyQueue";
-import { readMailbox } from "../profile/mailbox";
+import { formatDayMonthYear, lookupEmployerLimits } from "../engine/employerLimits";
+import { useApplyQueue } from "../runs/queue/useApplyQueue";
+import { readMailbox } from "../mailbox/mailbox";
 import { appliedSet } from "./appliedSet";
-import { applyModeOf } from "./atsClassifier";
-import { useCustomAtsSites } from "./atsCustomSites";
+import { applyModeOf } from "../ats/atsClassifier";
+import { useCustomAtsSites } from "../ats/atsCustomSites";
 import { Avatar } from "./Avatar";
 import {
   eligibleForUsPersonRole,

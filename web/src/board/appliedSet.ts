@@ -5,7 +5,7 @@
 import { backendClient, type BackendClient } from "../shell/backendClient";
 import { tables } from "../shell/hostedBackend";
 import type { CandidateScope } from "../partner/candidateScope";
-import { onRecordOutcomes } from "../runs/outcomeTable";
+import { onRecordOutcomes } from "../engine/outcomeTable";
 import { appliedPostingKey } from "./appliedPostingKey";
 import type { AppliedSet } from "./boardRules";
 import { selectRows } from "./selectRows";

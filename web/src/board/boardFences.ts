@@ -1,7 +1,7 @@
 // What the profile and the service settings keep off a candidate's board, and the arguments the
 // board's count and location procedures take.
 
-import { AUTO_ATS_KINDS, MANUAL_ATS_KINDS } from "./atsKinds";
+import { AUTO_ATS_KINDS, MANUAL_ATS_KINDS } from "../ats/atsKinds";
 import {
   cleanSearchText,
   payBand,

@@ -1,7 +1,7 @@
 // The board's filter set: options, defaults, cleaning of stored values and the edits of the
 // location picks. Pure data; the store and the screens live elsewhere.
 
-import { ATS_KINDS } from "./atsKinds";
+import { ATS_KINDS } from "../ats/atsKinds";
 
 const ALL_ATS_KINDS: readonly string[] = ATS_KINDS.map((kind) => kind.value);
 

@@ -1,6 +1,6 @@
 // The matches page's subtitle, filter chips for the relaxation hint, and empty states.
 
-import { atsLabel } from "./atsKinds";
+import { atsLabel } from "../ats/atsKinds";
 import {
   activeFilterCount,
   cleanSearchText,

@@ -8,7 +8,7 @@ import {
 } from "./companyLogos";
 import { monogram } from "./monogram";
 import { fnv1a, pastelFor } from "./pastel";
-import { memoryStore } from "./testStore";
+import { memoryStore } from "../shell/testing/memorySettingsStore";
 
 function services(store = memoryStore(), answers: Record<string, unknown> = {}) {
   const fetch = vi.fn(async (address: string) => {

@@ -1,7 +1,7 @@
 // What one card shows for a row of the board.
 
-import { applyModeOf } from "./atsClassifier";
-import type { AtsMode, CustomAtsSite } from "./atsKinds";
+import { applyModeOf } from "../ats/atsClassifier";
+import type { AtsMode, CustomAtsSite } from "../ats/atsKinds";
 import type { BoardFences } from "./boardFences";
 import { rankTierLabel } from "./boardRules";
 import { numericScore, postingUrl, type MatchRow } from "./matchRow";

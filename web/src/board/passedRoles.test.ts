@@ -1,7 +1,7 @@
 import { describe, expect, it, vi } from "vitest";
 import { createPassedRoles, PassImportError } from "./passedRoles";
 import { summarizeAttempts, triedDetail, triedNote } from "./priorAttempts";
-import { memoryStore } from "./testStore";
+import { memoryStore } from "../shell/testing/memorySettingsStore";
 
 const uuid = (n: number) => `00000000-0000-4000-8000-${String(n).padStart(12, "0")}`;
 

@@ -3,10 +3,10 @@
 
 import { backendClient, type BackendClient } from "../shell/backendClient";
 import { tables } from "../shell/hostedBackend";
-import { outcomeRow } from "../runs/outcomeTable";
+import { outcomeRow } from "../engine/outcomeTable";
 import { linkedUserIds } from "./appliedSet";
 import { chunked } from "./boardFences";
-import { formatDayMonthYear } from "../runs/employerLimits";
+import { formatDayMonthYear } from "../engine/employerLimits";
 import { selectRows } from "./selectRows";
 
 export interface PriorAttempt {

@@ -2,7 +2,7 @@
 // application site are still missing. The unlock strip, the job cards' lock notes and the
 // queue's baseline check share these rules.
 
-import { AUTO_ATS_KINDS } from "./atsKinds";
+import { AUTO_ATS_KINDS } from "../ats/atsKinds";
 
 /** The vendors the worker applies on by itself; company sites are not one system. */
 export type SupportedSystem = Exclude<(typeof AUTO_ATS_KINDS)[number], "custom">;

@@ -1,7 +1,7 @@
 // The unlock strip's one line: how many application sites the profile already opens, and the
 // next thing to add, ranked by how many matches it would open up.
 
-import { atsLabel } from "./atsKinds";
+import { atsLabel } from "../ats/atsKinds";
 import {
   BASELINE_REQUIREMENTS,
   isSupportedSystem,

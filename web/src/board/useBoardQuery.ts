@@ -11,12 +11,12 @@ import { settingsStore } from "../shell/settingsStore";
 import { userFilter } from "../shell/liveChange";
 import { useLiveTable, type LiveReason } from "../shell/useLiveTable";
 import { currentScope, scopeQuery, type CandidateScope } from "../partner/candidateScope";
-import { readMailbox } from "../profile/mailbox";
-import { onRecordOutcomes } from "../runs/outcomeTable";
+import { readMailbox } from "../mailbox/mailbox";
+import { onRecordOutcomes } from "../engine/outcomeTable";
 import { appliedSet } from "./appliedSet";
-import { atsKind } from "./atsClassifier";
-import { currentCustomAtsSites, loadCustomAtsSites } from "./atsCustomSites";
-import type { CustomAtsSite } from "./atsKinds";
+import { atsKind } from "../ats/atsClassifier";
+import { currentCustomAtsSites, loadCustomAtsSites } from "../ats/atsCustomSites";
+import type { CustomAtsSite } from "../ats/atsKinds";
 import { defaultBoardFilters, type BoardFilters } from "./boardFilters";
 import {
   UNKNOWN_COUNTS,

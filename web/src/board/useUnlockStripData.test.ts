@@ -1,6 +1,6 @@
 import { act, renderHook, waitFor } from "@testing-library/react";
 import { beforeEach, describe, expect, it, vi } from "vitest";
-import type { SupplyAnswer } from "./atsSupply";
+import type { SupplyAnswer } from "../ats/atsSupply";
 import type { BoardFences } from "./boardFences";
 import { useUnlockStripData } from "./useUnlockStripData";
 
@@ -16,9 +16,9 @@ vi.mock("../partner/candidateScope", () => ({
   }),
 }));
 vi.mock("./selectRows", () => ({ selectRows: () => ({}) }));
-vi.mock("../profile/usableResume", () => ({ findUsableResume: async () => null }));
-vi.mock("../profile/mailbox", () => ({ readMailbox: async () => ({ status: "none" }) }));
-vi.mock("./atsSupply", () => ({
+vi.mock("../documents/usableResume", () => ({ findUsableResume: async () => null }));
+vi.mock("../mailbox/mailbox", () => ({ readMailbox: async () => ({ status: "none" }) }));
+vi.mock("../ats/atsSupply", () => ({
   readAtsSupply: () => new Promise<SupplyAnswer>((resolve) => supplyReads.push(resolve)),
 }));
 

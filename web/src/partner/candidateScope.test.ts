@@ -1,5 +1,5 @@
 import { afterEach, describe, expect, it, vi } from "vitest";
-import { installFakeHost, type FakeHost } from "../shell/hostFake";
+import { installFakeHost, type FakeHost } from "../host/testing/hostFake";
 import { createSettingsStore } from "../shell/settingsStore";
 import { createActiveCandidate, scopeFor, scopeQuery } from "./candidateScope";
 

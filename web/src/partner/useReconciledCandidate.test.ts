@@ -1,6 +1,6 @@
 import { renderHook, waitFor } from "@testing-library/react";
 import { afterEach, expect, it } from "vitest";
-import { installFakeHost, type FakeHost } from "../shell/hostFake";
+import { installFakeHost, type FakeHost } from "../host/testing/hostFake";
 import { bookFromPartnerRows } from "./book";
 import { effectiveCandidate } from "./reconcile";
 import { useReconciledCandidate, type ReconcileHookInputs } from "./useReconciledCandidate";

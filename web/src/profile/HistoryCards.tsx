@@ -11,7 +11,7 @@ import { dateRange, durationText } from "./profileDates";
 import { sortEducationForDisplay, sortRolesForDisplay } from "./profileLists";
 import type { CandidateProfileRow, WorkExperienceEntry } from "./profileRow";
 import { plural } from "./profileText";
-import { isProjectLink, projectFromStored, shortLink, sortProjects } from "./projectRules";
+import { isProjectLink, projectFromStored, shortLink, sortProjects } from "./editors/projectRules";
 import { useCompanyTableLogos } from "./useCompanyTableLogos";
 
 interface CardProps {

@@ -8,8 +8,8 @@ import { PersonAvatar } from "../board/PersonAvatar";
 import { monogram } from "../board/monogram";
 import { backendClient } from "../shell/backendClient";
 import { Button, Section, Skeleton } from "../shell/kit";
-import type { EditorProps } from "./editorCommon";
-import { editedNote, lastEdits } from "./editedNotes";
+import type { EditorProps } from "./editors/editorCommon";
+import { editedNote, lastEdits } from "./revisions/editedNotes";
 import { EducationCard, ExperienceCard, ProjectsCard, SummaryCard } from "./HistoryCards";
 import { CertificationsCard, DefaultsCard, ScreeningCard, SkillsCard } from "./PreferenceCards";
 import type { SectionKey } from "./profileSections";
@@ -17,12 +17,12 @@ import { bannerName, contactLine, displayName } from "./profileText";
 import { isEditorId, withoutParam, type EditorId } from "./profileRoute";
 import { computeReadiness, readinessInput } from "./readiness";
 import { ReadinessPill } from "./ReadinessPill";
-import { RevisionDrawer } from "./RevisionDrawer";
-import { resumeSource } from "./usableResume";
+import { RevisionDrawer } from "./revisions/RevisionDrawer";
+import { resumeSource } from "../documents/usableResume";
 import { useCandidateProfile } from "./useCandidateProfile";
-import { useRevisions } from "./useRevisions";
-import { PROFILE_EDITORS } from "./profileEditors";
-import { ApplicationAccountsCard } from "./ApplicationAccountsCard";
+import { useRevisions } from "./revisions/useRevisions";
+import { PROFILE_EDITORS } from "./editors/profileEditors";
+import { ApplicationAccountsCard } from "../mailbox/ApplicationAccountsCard";
 
 function useSessionEmail(): string | null {
   const [email, setEmail] = useState<string | null>(null);

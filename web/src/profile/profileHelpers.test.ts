@@ -6,14 +6,8 @@ import {
   isYearMonth,
   wholeYearsBetween,
 } from "./profileDates";
-import {
-  moveItem,
-  normalizeRole,
-  sortRolesForDisplay,
-  splitTags,
-  uniqueSkills,
-} from "./profileLists";
-import { withProfileDefaults, type WorkExperienceEntry } from "./profileRow";
+import { moveItem, sortRolesForDisplay, splitTags, uniqueSkills } from "./profileLists";
+import { normalizeRole, withProfileDefaults, type WorkExperienceEntry } from "./profileRow";
 
 describe("profile dates", () => {
   it.each([

@@ -1,35 +1,12 @@
-// Small list helpers the profile editors share: ids, bullets, moving, tags and skills.
+// Small list helpers the profile editors share: ids, moving, tags, skills and display order.
 
-import type { EducationEntry, RoleBullet, SkillGroup, WorkExperienceEntry } from "./profileRow";
+import type { EducationEntry, SkillGroup, WorkExperienceEntry } from "./profileRow";
 
 export function newLocalId(prefix: string): string {
   return `${prefix}-${crypto.randomUUID()}`;
 }
 
 const text = (value: unknown): string => (typeof value === "string" ? value : "");
-
-/**
- * A stored role with its bullets as {id, text} records: texts get a position-based id, records
- * keep theirs (trimmed) and bullets without text are dropped. Every other member is kept, the
- * logo and the role's id included.
- */
-export function normalizeRole(role: Record<string, unknown>): WorkExperienceEntry {
-  const roleId = text(role.id);
-  const stored = Array.isArray(role.bullets) ? role.bullets : [];
-  const bullets: RoleBullet[] = [];
-  stored.forEach((bullet, index) => {
-    const generated = `${roleId}-bullet-${index + 1}`;
-    if (typeof bullet === "string") {
-      const trimmed = bullet.trim();
-      if (trimmed) bullets.push({ id: generated, text: trimmed });
-    } else if (bullet && typeof bullet === "object") {
-      const record = bullet as Record<string, unknown>;
-      const trimmed = text(record.text).trim();
-      if (trimmed) bullets.push({ id: text(record.id).trim() || generated, text: trimmed });
-    }
-  });
-  return { ...role, bullets } as WorkExperienceEntry;
-}
 
 export function moveItem<T>(list: readonly T[], from: number, to: number): T[] {
   const copy = [...list];

@@ -1,7 +1,7 @@
 // The candidate's profile row as the page holds it: read with one column list, with every
-// missing value filled from the defaults before anything looks at it.
+// missing value filled from the defaults, and every role's bullets as records, before anything
+// looks at it.
 
-import { normalizeRole } from "./profileLists";
 import { SECTION_COLUMNS } from "./profileSections";
 
 export interface RoleBullet {
@@ -141,4 +141,29 @@ export function withProfileDefaults(
     .filter((entry) => entry !== null && typeof entry === "object")
     .map((entry) => normalizeRole(entry as Record<string, unknown>));
   return row as CandidateProfileRow;
+}
+
+const text = (value: unknown): string => (typeof value === "string" ? value : "");
+
+/**
+ * A stored role with its bullets as {id, text} records: texts get a position-based id, records
+ * keep theirs (trimmed) and bullets without text are dropped. Every other member is kept, the
+ * logo and the role's id included.
+ */
+export function normalizeRole(role: Record<string, unknown>): WorkExperienceEntry {
+  const roleId = text(role.id);
+  const stored = Array.isArray(role.bullets) ? role.bullets : [];
+  const bullets: RoleBullet[] = [];
+  stored.forEach((bullet, index) => {
+    const generated = `${roleId}-bullet-${index + 1}`;
+    if (typeof bullet === "string") {
+      const trimmed = bullet.trim();
+      if (trimmed) bullets.push({ id: generated, text: trimmed });
+    } else if (bullet && typeof bullet === "object") {
+      const record = bullet as Record<string, unknown>;
+      const trimmed = text(record.text).trim();
+      if (trimmed) bullets.push({ id: text(record.id).trim() || generated, text: trimmed });
+    }
+  });
+  return { ...role, bullets } as WorkExperienceEntry;
 }

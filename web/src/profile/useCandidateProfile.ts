@@ -14,7 +14,11 @@ import {
   serialized,
   type ProfileFields,
 } from "./saveRouting";
-import { countActiveCoverLetters, findUsableResume, type UsableResume } from "./usableResume";
+import {
+  countActiveCoverLetters,
+  findUsableResume,
+  type UsableResume,
+} from "../documents/usableResume";
 
 export const NOT_SIGNED_IN = "Not signed in.";
 

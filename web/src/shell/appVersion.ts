@@ -1,6 +1,6 @@
 // The running program's version, as the host reports it.
 
-import { invoke } from "./host";
+import { invoke } from "../host/host";
 
 export const UNKNOWN_APP_VERSION = "0.0.0";
 

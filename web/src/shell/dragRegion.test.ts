@@ -1,5 +1,5 @@
 import { afterEach, describe, expect, it } from "vitest";
-import { installFakeHost } from "./hostFake";
+import { installFakeHost } from "../host/testing/hostFake";
 import { dragCommandFor, installDragRegions } from "./dragRegion";
 
 document.body.innerHTML = `

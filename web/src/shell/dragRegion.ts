@@ -2,7 +2,7 @@
 // window (a double click maximises or restores it). Buttons, links and fields inside a region
 // keep working, and a part can opt out with data-drag-region="false".
 
-import { invoke } from "./host";
+import { invoke } from "../host/host";
 
 export const DRAG_REGION_ATTRIBUTE = "data-drag-region";
 

@@ -1,5 +1,5 @@
 import { afterEach, expect, it, vi } from "vitest";
-import { installFakeHost, type FakeHost } from "./hostFake";
+import { installFakeHost, type FakeHost } from "../host/testing/hostFake";
 import { openExternal } from "./openExternal";
 
 let host: FakeHost | undefined;

@@ -1,7 +1,7 @@
 // Opens an outside address in the system browser. It never fails: when the host cannot open
 // it, a new browser window is the fall-back.
 
-import { invoke } from "./host";
+import { invoke } from "../host/host";
 
 export async function openExternal(address: string): Promise<void> {
   try {

@@ -1,7 +1,7 @@
 // The Preferences record stored under "config": its members, defaults and ranges, and the
 // read-modify-write every writer of it uses.
 
-import { clampLaneCount } from "../runs/clampLaneCount";
+import { clampLaneCount } from "../engine/clampLaneCount";
 import { settingsKeys } from "./settingsKeys";
 import type { SettingsStore } from "./settingsStore";
 

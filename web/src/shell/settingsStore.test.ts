@@ -1,5 +1,5 @@
 import { afterEach, describe, expect, it } from "vitest";
-import { installFakeHost, type FakeHost } from "./hostFake";
+import { installFakeHost, type FakeHost } from "../host/testing/hostFake";
 import { createSettingsStore } from "./settingsStore";
 
 let host: FakeHost | undefined;

@@ -1,7 +1,7 @@
 // The one wrapper over the host's store of settings.json. The store is opened once, on first
 // use, and every call of the page's life shares that opening, including its failure.
 
-import { invoke } from "./host";
+import { invoke } from "../host/host";
 
 export const SETTINGS_FILE = "settings.json";
 

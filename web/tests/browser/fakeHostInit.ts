@@ -1,5 +1,5 @@
 // Gives a Playwright page a fake desktop host: the same in-memory host that Vitest uses
-// (src/shell/hostFake.ts), bundled into an init script that runs before the page's scripts.
+// (src/host/testing/hostFake.ts), bundled into an init script that runs before the page's scripts.
 //
 //   await addFakeHost(page, { storeFiles: { "settings.json": { config: { lanes: 2 } } } });
 //   await page.goto(url);
@@ -9,7 +9,7 @@
 import { fileURLToPath } from "node:url";
 import type { Page } from "playwright-core";
 import { build, type Rolldown } from "vite";
-import type { FakeHostOptions } from "../../src/shell/hostFake";
+import type { FakeHostOptions } from "../../src/host/testing/hostFake";
 
 const entry = fileURLToPath(new URL("./fakeHostEntry.ts", import.meta.url));
 let bundle: Promise<string> | undefined;

@@ -3,7 +3,7 @@ import type { Browser, Page } from "playwright-core";
 import { expect } from "vitest";
 import { baseUrl } from "./browser";
 import { addFakeHost } from "./fakeHostInit";
-import type { FakeHostOptions } from "../../src/shell/hostFake";
+import type { FakeHostOptions } from "../../src/host/testing/hostFake";
 import { demoAccount, localServices } from "./services";
 
 export async function openPage(

@@ -4,7 +4,7 @@ import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import type { Browser, Page } from "playwright-core";
 import { launchBrowser, screenshotPath } from "./browser";
 import { fakeSavedSettings } from "./fakeHostInit";
-import type { FakeHostOptions } from "../../src/shell/hostFake";
+import type { FakeHostOptions } from "../../src/host/testing/hostFake";
 import { demoAccount, lastEmailedLink, localServices } from "./services";
 import { openPage as openIn, pathOf, settled, signIn, skipTourIfShown } from "./signedInPage";
 

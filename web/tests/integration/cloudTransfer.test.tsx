@@ -2,10 +2,10 @@
 // retry, sign-in that expired, and the server's lane figures taken with care.
 import { act, render, renderHook, screen, waitFor } from "@testing-library/react";
 import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, it, vi } from "vitest";
-import { installFakeHost, type FakeHost } from "../../src/shell/hostFake";
+import { installFakeHost, type FakeHost } from "../../src/host/testing/hostFake";
 import { settingsKeys } from "../../src/shell/settingsKeys";
 import { settingsStore } from "../../src/shell/settingsStore";
-import type { QueueEntry } from "../../src/runs/queueRecords";
+import type { QueueEntry } from "../../src/runs/queue/queueRecords";
 import { useLocalBackend } from "./localBackend";
 
 const creds = vi.hoisted(() => ({ token: "" }));

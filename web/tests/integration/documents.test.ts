@@ -4,7 +4,7 @@ import { File as NodeFile } from "node:buffer";
 import { readFileSync } from "node:fs";
 import { resolve } from "node:path";
 import { describe, expect, it } from "vitest";
-import { uploadDocument, DOCUMENT_BUCKET } from "../../src/profile/documentStore";
+import { uploadDocument, DOCUMENT_BUCKET } from "../../src/documents/documentStore";
 import { readProfileRow } from "../../src/profile/readProfileRow";
 import type { BackendClient } from "../../src/shell/backendClient";
 import { useLocalBackend } from "./localBackend";

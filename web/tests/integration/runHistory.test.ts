@@ -6,9 +6,9 @@ import { linkedRunIds, readRunFacts, setEmployerResponse } from "../../src/runs/
 import { cloudRequest } from "../../src/runs/cloud/cloudRequest";
 import { CloudFileFailures, syncCloudRun } from "../../src/runs/cloud/syncCloudRun";
 import type { CloudBatch } from "../../src/runs/cloud/cloudTypes";
-import type { RunSummary } from "../../src/runs/bridgeTypes";
-import { runSummary } from "../../src/runs/testing/runSummary";
-import { installFakeHost, type FakeHost } from "../../src/shell/hostFake";
+import type { RunSummary } from "../../src/engine/bridgeTypes";
+import { runSummary } from "../../src/runs/history/testing/runSummary";
+import { installFakeHost, type FakeHost } from "../../src/host/testing/hostFake";
 import { createSettingsStore } from "../../src/shell/settingsStore";
 import { useLocalBackend } from "./localBackend";
 

@@ -8,7 +8,7 @@ import type { JobCardModel } from "../../src/board/jobCardModel";
 import { LocationPicker } from "../../src/board/LocationPicker";
 import { profileFacts } from "../../src/board/profileFacts";
 import { UnlockStrip } from "../../src/board/UnlockStrip";
-import { installFakeHost, type FakeHost } from "../../src/shell/hostFake";
+import { installFakeHost, type FakeHost } from "../../src/host/testing/hostFake";
 import { classesWithoutRule, collectClassNames } from "./styleSheet";
 
 let host: FakeHost | undefined;

@@ -4,7 +4,7 @@ import { render, screen } from "@testing-library/react";
 import { afterEach, expect, it, vi } from "vitest";
 import { StaffingPlatformSection } from "../../src/partner/StaffingPlatformSection";
 import { TenantWorkspace } from "../../src/partner/TenantWorkspace";
-import { installFakeHost, type FakeHost } from "../../src/shell/hostFake";
+import { installFakeHost, type FakeHost } from "../../src/host/testing/hostFake";
 import { ToastProvider } from "../../src/shell/kit";
 import { SettingsPage } from "../../src/shell/settings/SettingsPage";
 import { createSettingsStore } from "../../src/shell/settingsStore";

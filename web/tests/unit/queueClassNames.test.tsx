@@ -1,15 +1,15 @@
 // Every class the queue page's parts draw has a rule in the style sheet.
 import { render } from "@testing-library/react";
 import { afterEach, expect, it, vi } from "vitest";
-import { EmployerLimitsPanel } from "../../src/runs/EmployerLimitsPanel";
-import { LaneCard } from "../../src/runs/LaneCard";
-import { newLane } from "../../src/runs/laneTypes";
-import { PasteBox } from "../../src/runs/PasteBox";
-import { QueueControls } from "../../src/runs/QueueControls";
-import { QueueList } from "../../src/runs/QueueList";
-import { RecentRuns } from "../../src/runs/RecentRuns";
-import { StartBatchDialog } from "../../src/runs/StartBatchDialog";
-import { installFakeHost, type FakeHost } from "../../src/shell/hostFake";
+import { EmployerLimitsPanel } from "../../src/runs/queue/EmployerLimitsPanel";
+import { LaneCard } from "../../src/runs/queue/LaneCard";
+import { newLane } from "../../src/engine/laneTypes";
+import { PasteBox } from "../../src/runs/queue/PasteBox";
+import { QueueControls } from "../../src/runs/queue/QueueControls";
+import { QueueList } from "../../src/runs/queue/QueueList";
+import { RecentRuns } from "../../src/runs/queue/RecentRuns";
+import { StartBatchDialog } from "../../src/runs/queue/StartBatchDialog";
+import { installFakeHost, type FakeHost } from "../../src/host/testing/hostFake";
 import { ToastProvider } from "../../src/shell/kit";
 import { classesWithoutRule, collectClassNames } from "./styleSheet";
 

@@ -10,7 +10,7 @@ import { ShellBar } from "../../src/shell/frame/ShellBar";
 import { TabStrip } from "../../src/shell/frame/TabStrip";
 import { NAV_TABS } from "../../src/shell/frame/navTabs";
 import { WorkerStatusView } from "../../src/shell/frame/WorkerStatusView";
-import { installFakeHost, type FakeHost } from "../../src/shell/hostFake";
+import { installFakeHost, type FakeHost } from "../../src/host/testing/hostFake";
 import { ToastProvider } from "../../src/shell/kit";
 import { LegacySignInDialog } from "../../src/shell/session/LegacySignInDialog";
 import { SignInScreen } from "../../src/shell/signin/SignInScreen";

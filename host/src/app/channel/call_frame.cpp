@@ -133,17 +133,17 @@ std::string CallWriter::finish() && {
   return std::move(frame_);
 }
 
-std::string reply_head(std::uint32_t id, bool ok, std::size_t text_size) {
+std::string reply_head(std::uint32_t id, ReplyKind kind, std::size_t text_size) {
   std::string out;
   out.reserve(kLengthField + sizeof id + 1);
   put(out, static_cast<std::uint64_t>(sizeof id + 1 + text_size));
   put(out, id);
-  put(out, static_cast<std::uint8_t>(ok ? 1 : 0));
+  put(out, static_cast<std::uint8_t>(kind));
   return out;
 }
 
-std::string reply_frame(std::uint32_t id, bool ok, std::string_view text) {
-  std::string out = reply_head(id, ok, text.size());
+std::string reply_frame(std::uint32_t id, ReplyKind kind, std::string_view text) {
+  std::string out = reply_head(id, kind, text.size());
   out.append(text);
   return out;
 }

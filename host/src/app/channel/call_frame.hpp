@@ -8,9 +8,9 @@
 //          and u64 + the bytes themselves.
 //          The body is the payload's JSON text without its byte members, or,
 //          with the raw flag, the payload's bytes (and no members follow).
-// A reply: u64 length of the rest, u32 call id, u8 1 (resolved: JSON text of
-//          the value) or 0 (rejected: the error text itself), then the text
-//          (read by reply_reader.hpp).
+// A reply: u64 length of the rest, u32 call id, u8 outcome (ReplyKind), then
+//          the text: the value's JSON text, a byte value's bytes as they are,
+//          or the error text itself (read by reply_reader.hpp).
 //
 // Bytes are never turned into numbers on the way: a 16 MiB file crosses the
 // socket once, as it is.
@@ -95,9 +95,13 @@ class CallWriter {
   bool too_large_ = false;
 };
 
+// What a reply carries. A byte value (a file's contents) goes as it is, and
+// the page is handed its bytes instead of parsing them as JSON.
+enum class ReplyKind : std::uint8_t { rejected = 0, json = 1, bytes = 2 };
+
 // The reply's head alone (length, id, outcome), for a sender that writes the
 // text from where it lies.
-std::string reply_head(std::uint32_t id, bool ok, std::size_t text_size);
-std::string reply_frame(std::uint32_t id, bool ok, std::string_view text);
+std::string reply_head(std::uint32_t id, ReplyKind kind, std::size_t text_size);
+std::string reply_frame(std::uint32_t id, ReplyKind kind, std::string_view text);
 
 }  // namespace pelbrook::channel

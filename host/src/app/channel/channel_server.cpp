@@ -108,26 +108,43 @@ class ChannelReply : public Reply {
   ChannelReply(std::shared_ptr<Connection> connection, std::uint32_t id)
       : connection_(std::move(connection)), id_(id) {}
   ~ChannelReply() override {
-    if (connection_) finish(false, "the call ended without a reply");
+    if (connection_) finish(channel::ReplyKind::rejected, "the call ended without a reply");
   }
   void resolve(std::string json_text) override {
     if (json_text.size() > channel::kMaxReply) {
-      finish(false, concat("the reply is too large for the page (", json_text.size(), " bytes)"));
+      finish(channel::ReplyKind::rejected, too_large_text(json_text.size()));
       return;
     }
-    finish(true, std::move(json_text));
+    finish(channel::ReplyKind::json, std::move(json_text));
+  }
+  void resolve_bytes(std::vector<std::uint8_t> bytes) override {
+    if (bytes.size() > channel::kMaxReply) {
+      finish(channel::ReplyKind::rejected, too_large_text(bytes.size()));
+      return;
+    }
+    deliver([&](channel::ReplySender& sender) { sender.send_bytes(id_, std::move(bytes)); });
   }
   void reject(std::string message) override {
     if (message.size() > channel::kMaxReply) message.resize(channel::kMaxReply);
-    finish(false, std::move(message));
+    finish(channel::ReplyKind::rejected, std::move(message));
   }
 
  private:
-  void finish(bool ok, std::string text) noexcept {
+  static std::string too_large_text(std::size_t size) {
+    return concat("the reply is too large for the page (", size, " bytes)");
+  }
+
+  void finish(channel::ReplyKind kind, std::string text) noexcept {
+    deliver([&](channel::ReplySender& sender) { sender.send(id_, kind, std::move(text)); });
+  }
+
+  // Hands the one reply to the channel's sender.
+  template <class Send>
+  void deliver(Send send) noexcept {
     auto connection = std::exchange(connection_, nullptr);
     if (!connection) return;
     try {
-      connection->sender().send(id_, ok, std::move(text));
+      send(connection->sender());
     } catch (...) {
       // No memory for the reply's head: the page learns of it as a channel that ended.
       connection->end();

@@ -2,8 +2,9 @@
 // process of the program's web view. It gives the main frame of the
 // program's own page, and no other frame, one function,
 // `__pelbrookChannel(cmd, body, members, done)`, that sends the call over a
-// private socket to the host and later calls `done(ok, reply)` with the
-// reply: an ArrayBuffer of the value's JSON text (UTF-8), or the error text.
+// private socket to the host and later calls `done(ok, reply, bytes)` with the
+// reply: an ArrayBuffer of the value's JSON text (UTF-8), or of a byte value's
+// bytes when `bytes` is true, or the error text.
 //
 // The socket comes from the host itself, as the reply to a message to the
 // web view, so nothing else on the machine can reach it. Neither side ever
@@ -103,7 +104,8 @@ void settle(JSCValue* done, ReplyFrame& reply) {
   }
   reply.text = {};
   JSCValue* buffer = jsc_value_typed_array_get_buffer(array);
-  JSCValue* result = jsc_value_function_call(done, G_TYPE_BOOLEAN, TRUE, JSC_TYPE_VALUE, buffer, G_TYPE_NONE);
+  JSCValue* result = jsc_value_function_call(done, G_TYPE_BOOLEAN, TRUE, JSC_TYPE_VALUE, buffer, G_TYPE_BOOLEAN,
+                                             reply.bytes ? TRUE : FALSE, G_TYPE_NONE);
   if (result) g_object_unref(result);
   g_object_unref(buffer);
   g_object_unref(array);

@@ -66,8 +66,9 @@ bool ReplyReader::take_heads(std::vector<ReplyFrame>& done) {
     ReplyFrame reply;
     std::memcpy(&reply.id, head + sizeof length, sizeof reply.id);
     const auto outcome = static_cast<std::uint8_t>(head[kHead - 1]);
-    if (outcome > 1) return false;
-    reply.ok = outcome == 1;
+    if (outcome > static_cast<std::uint8_t>(ReplyKind::bytes)) return false;
+    reply.ok = outcome != static_cast<std::uint8_t>(ReplyKind::rejected);
+    reply.bytes = outcome == static_cast<std::uint8_t>(ReplyKind::bytes);
     const auto text_size = static_cast<std::size_t>(length - (kHead - sizeof length));
     reply.text = allocate_ ? allocate_(reply.id, reply.ok, text_size) : ReplyText::allocate(text_size);
     if (!reply.text.allocated() || reply.text.size() != text_size) return false;

@@ -51,6 +51,7 @@ class ReplyText {
 struct ReplyFrame {
   std::uint32_t id = 0;
   bool ok = false;
+  bool bytes = false;  // resolved with a byte value: `text` is its bytes, not JSON
   ReplyText text;
 };
 

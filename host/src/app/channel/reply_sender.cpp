@@ -13,12 +13,15 @@ ReplySender::Wrote ReplySender::write(Outgoing& item, int flags) {
   while (item.sent < item.size()) {
     iovec pieces[2];
     std::size_t count = 0;
+    // iovec takes no const memory; nothing is written through it.
+    char* body = const_cast<char*>(item.body().data());
+    const std::size_t body_size = item.body().size();
     if (item.sent < item.head.size()) {
       pieces[count++] = {item.head.data() + item.sent, item.head.size() - item.sent};
-      if (!item.text.empty()) pieces[count++] = {item.text.data(), item.text.size()};
+      if (body_size > 0) pieces[count++] = {body, body_size};
     } else {
       const std::size_t at = item.sent - item.head.size();
-      pieces[count++] = {item.text.data() + at, item.text.size() - at};
+      pieces[count++] = {body + at, body_size - at};
     }
     msghdr message{};
     message.msg_iov = pieces;
@@ -32,8 +35,15 @@ ReplySender::Wrote ReplySender::write(Outgoing& item, int flags) {
   return Wrote::all;
 }
 
-void ReplySender::send(std::uint32_t id, bool ok, std::string text) {
-  Outgoing item{reply_head(id, ok, text.size()), std::move(text)};
+void ReplySender::send(std::uint32_t id, ReplyKind kind, std::string text) {
+  enqueue({reply_head(id, kind, text.size()), std::move(text), {}});
+}
+
+void ReplySender::send_bytes(std::uint32_t id, std::vector<std::uint8_t> bytes) {
+  enqueue({reply_head(id, ReplyKind::bytes, bytes.size()), {}, std::move(bytes)});
+}
+
+void ReplySender::enqueue(Outgoing item) {
   std::unique_lock hold(lock_);
   if (closed_) return;
   if (writing_ || !queue_.empty()) {

@@ -12,6 +12,9 @@
 #include <mutex>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "app/channel/call_frame.hpp"
 
 namespace pelbrook::channel {
 
@@ -20,7 +23,9 @@ class ReplySender {
   explicit ReplySender(int fd) : fd_(fd) {}
 
   // Queues one reply; returns at once. Dropped once the channel is closed.
-  void send(std::uint32_t id, bool ok, std::string text);
+  void send(std::uint32_t id, ReplyKind kind, std::string text);
+  // The same for a byte value, sent from where it lies.
+  void send_bytes(std::uint32_t id, std::vector<std::uint8_t> bytes);
 
   // The writer thread's body: returns once the channel is closed or the socket fails.
   void run_writer();
@@ -38,9 +43,15 @@ class ReplySender {
   struct Outgoing {
     std::string head;
     std::string text;
-    std::size_t sent = 0;  // of head and text together
-    std::size_t size() const { return head.size() + text.size(); }
+    std::vector<std::uint8_t> bytes;  // a byte value's body, in place of text
+    std::size_t sent = 0;             // of head and body together
+    std::string_view body() const {
+      return bytes.empty() ? std::string_view(text)
+                           : std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    }
+    std::size_t size() const { return head.size() + body().size(); }
   };
+  void enqueue(Outgoing item);
   enum class Wrote { all, blocked, failed };
   Wrote write(Outgoing& item, int flags);
   void end_locked();  // close() with the lock held

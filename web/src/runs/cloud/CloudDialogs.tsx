@@ -1,6 +1,6 @@
 // The two questions the queue page asks about the cloud: confirming a prepared transfer, and
 // cancelling every cloud run that has not finished.
-import { BatchRows } from "../BatchRows";
+import { BatchRows } from "../queue/BatchRows";
 import { Button, Modal } from "../../shell/kit";
 import type { CloudTransfer } from "./cloudTypes";
 

@@ -1,7 +1,7 @@
 // The queue page's controls for the cloud side: the cloud lane stepper and the buttons that send
 // the next queued role, or as many as the cloud server takes, to the cloud.
-import { LaneStepper } from "../LaneStepper";
-import { StartButtons } from "../StartButtons";
+import { LaneStepper } from "../queue/LaneStepper";
+import { StartButtons } from "../queue/StartButtons";
 
 export interface CloudStartControlsProps {
   lanes: number;

@@ -1,6 +1,6 @@
 import { act, render, screen } from "@testing-library/react";
 import { afterEach, describe, expect, it, vi } from "vitest";
-import { installFakeHost, type FakeHost } from "../../shell/hostFake";
+import { installFakeHost, type FakeHost } from "../../host/testing/hostFake";
 import { createSettingsStore } from "../../shell/settingsStore";
 import { CloudSyncIndicator } from "./CloudSyncIndicator";
 import { registerDeviceScope } from "./deviceScopes";

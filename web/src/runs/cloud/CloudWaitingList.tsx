@@ -3,7 +3,7 @@
 import { Cloud } from "lucide-react";
 import { Avatar } from "../../board/Avatar";
 import { Pill } from "../../shell/kit";
-import { hostLabel, type JobFacts } from "../jobFacts";
+import { hostLabel, type JobFacts } from "../queue/jobFacts";
 import type { WaitingJob } from "./cloudTransferModel";
 
 export interface CloudWaitingListProps {

@@ -4,8 +4,8 @@ import { backendClient, type BackendClient } from "../../shell/backendClient";
 import { candidatePartner, isBuiltInTenant } from "../../partner/tenant";
 import { staffingClient, staffingConnectionFor } from "../../partner/staffing";
 import { tovrenClient } from "../../partner/tovrenClient";
-import { dispatchSession, partnerDispatchSession } from "../dispatchSession";
-import { freshSession } from "../freshSession";
+import { dispatchSession, partnerDispatchSession } from "../../engine/dispatchSession";
+import { freshSession } from "../../engine/freshSession";
 
 export interface CloudCredentials {
   token: string;

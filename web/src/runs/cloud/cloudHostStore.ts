@@ -1,6 +1,6 @@
 // The host's store of verified cloud-run files, reached through the page's command call.
 // Rejections are reworded into messages that tell the user what to do.
-import { hostErrorText, invoke } from "../../shell/host";
+import { hostErrorText, invoke } from "../../host/host";
 
 export interface CloudArtifactRef {
   operatorUserId: string;

@@ -1,6 +1,6 @@
 import { describe, expect, it } from "vitest";
-import type { CandidateGate, GateReadiness } from "../candidateGate";
-import type { GateAnswer } from "../laneRunnerTypes";
+import type { CandidateGate, GateReadiness } from "../../engine/candidateGate";
+import type { GateAnswer } from "../../engine/laneRunnerTypes";
 import { cloudPreflight } from "./cloudPreflight";
 
 const gateOf = (answer: GateAnswer, readiness?: GateReadiness): CandidateGate =>

@@ -1,7 +1,7 @@
 // The readiness test the cloud transfer asks before it sends roles: the same candidate gate a
 // local start passes, answering the readiness message when only a structural profile gap with
 // the ready gate on stopped it.
-import type { CandidateGate } from "../candidateGate";
+import type { CandidateGate } from "../../engine/candidateGate";
 
 export function cloudPreflight(gate: CandidateGate) {
   return async (candidate: string): Promise<boolean | string> => {

@@ -1,9 +1,9 @@
 // Pure rules of the transfer hook: which server, which queue entries may go, and the views of
 // the server's batches as lanes and waiting jobs.
-import { isIcimsHost } from "../../board/atsClassifier";
-import { cloudJobLane } from "../cloudJobLane";
-import type { LaneState } from "../laneTypes";
-import type { QueueEntry } from "../queueRecords";
+import { isIcimsHost } from "../../ats/atsClassifier";
+import { cloudJobLane } from "./cloudJobLane";
+import type { LaneState } from "../../engine/laneTypes";
+import type { QueueEntry } from "../queue/queueRecords";
 import { isActiveBatch } from "./cloudJobs";
 import type { CloudBatch, CloudEvent, CloudJob } from "./cloudTypes";
 import type { CloudTransferState } from "./cloudTransferState";

@@ -1,5 +1,5 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
-import { installFakeHost, type FakeHost } from "../../shell/hostFake";
+import { installFakeHost, type FakeHost } from "../../host/testing/hostFake";
 import { createSettingsStore, type SettingsStore } from "../../shell/settingsStore";
 import { readCloudAssetState } from "./cloudAssetState";
 import { ARTIFACT_CHANGED, INTEGRITY_FAILED } from "./artifactDownload";

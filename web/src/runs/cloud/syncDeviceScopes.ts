@@ -3,7 +3,7 @@
 // files may have changed.
 import { backendClient, type BackendClient } from "../../shell/backendClient";
 import { settingsStore, type SettingsStore } from "../../shell/settingsStore";
-import { freshSession } from "../freshSession";
+import { freshSession } from "../../engine/freshSession";
 import { cloudRequest } from "./cloudRequest";
 import { checkBatchIdentity, isActiveJob } from "./cloudJobs";
 import { returnCloudJobs } from "./returnCloudJobs";

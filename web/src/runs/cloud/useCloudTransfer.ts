@@ -5,9 +5,9 @@ import { useCallback, useEffect, useMemo, useRef, useState } from "react";
 import { openExternal } from "../../shell/openExternal";
 import { settingsKeys } from "../../shell/settingsKeys";
 import { settingsStore } from "../../shell/settingsStore";
-import { removeUrls } from "../applyQueue";
-import type { QueueEntry } from "../queueRecords";
-import { mergeCloudEvents } from "../cloudJobLane";
+import { removeUrls } from "../queue/applyQueue";
+import type { QueueEntry } from "../queue/queueRecords";
+import { mergeCloudEvents } from "./cloudJobLane";
 import { cloudCredentials } from "./cloudCredentials";
 import { checkBatchIdentity, isActiveBatch } from "./cloudJobs";
 import {

@@ -3,8 +3,8 @@
 import { useEffect, useRef, useState } from "react";
 import { backendClient } from "../../shell/backendClient";
 import { Button } from "../../shell/kit";
-import { freshSession } from "../freshSession";
-import { openPath } from "../nativeBridge";
+import { freshSession } from "../../engine/freshSession";
+import { openPath } from "../../engine/nativeBridge";
 import { readCloudAssetState, type CloudAssetState } from "../cloud/cloudAssetState";
 import { readCloudStepChunk } from "../cloud/cloudHostStore";
 import { syncCloudRun } from "../cloud/syncCloudRun";

@@ -4,8 +4,8 @@ import { Info } from "lucide-react";
 import { useEffect, useRef } from "react";
 import { Button, Drawer, cx } from "../../shell/kit";
 import { useCostVisibility } from "../../partner/costVisibility";
-import { alreadyAppliedText, checkedChannelsText, laneConsoleText } from "../laneTexts";
-import type { LaneState } from "../laneTypes";
+import { alreadyAppliedText, checkedChannelsText, laneConsoleText } from "../../engine/laneTexts";
+import type { LaneState } from "../../engine/laneTypes";
 import { CloudRunAssets } from "./CloudRunAssets";
 import { RunDocuments } from "./RunDocuments";
 

@@ -1,15 +1,15 @@
-// The tailored resume and cover letter of a run: from its folder through the asset scheme, or
-// from the backend through a signed address; while a local run still writes them, the stages.
+// The tailored resume and cover letter of a run: from its folder (useDocumentAddress), or from the
+// backend through a signed address; while a local run still writes them, the stages.
 import { ExternalLink } from "lucide-react";
 import { useEffect, useState } from "react";
-import { assetUrl } from "../../shell/host";
 import { openExternal } from "../../shell/openExternal";
 import { Button, Empty, Meter, Segmented, Skeleton } from "../../shell/kit";
 import { useCostVisibility } from "../../partner/costVisibility";
-import { openPath } from "../nativeBridge";
+import { openPath } from "../../engine/nativeBridge";
 import type { RemoteDocument } from "../history/remoteDocuments";
 import { documentStages, resumeDone, type DocumentStageFacts } from "./documentStages";
 import { GenerationView } from "./GenerationView";
+import { useDocumentAddress } from "./useDocumentAddress";
 
 export interface RunDocumentsProps {
   resumePdf: string | null;
@@ -57,15 +57,17 @@ export function RunDocuments(props: RunDocumentsProps) {
   useEffect(() => {
     if (tab === "letter" && !hasLetter) setTab("resume");
   }, [tab, hasLetter]);
+  const local = shown === "resume" ? resumePdf : coverLetterPdf;
+  const localAddress = useDocumentAddress(local);
   if (!generating && !hasResume) return null;
 
-  const local = shown === "resume" ? resumePdf : coverLetterPdf;
   const remote = shown === "resume" ? resumeRemote : coverLetterRemote;
-  const address = local ? assetUrl(local) : (remote?.signedUrl ?? null);
+  const address = local ? localAddress : (remote?.signedUrl ?? null);
   const title = shown === "resume" ? "Tailored resume preview" : "Cover letter preview";
 
   let body;
   if (address) body = <iframe className="rundocs-frame" title={title} src={address} />;
+  else if (local) body = <Skeleton height={320} rounded="md" className="rundocs-frame-status" />;
   else if (generating) {
     body = (
       <GenerationView

@@ -1,12 +1,13 @@
-import { fireEvent, render, screen } from "@testing-library/react";
+import { fireEvent, render, screen, waitFor } from "@testing-library/react";
 import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, it, vi } from "vitest";
-import { installFakeHost, type FakeHost } from "../../shell/hostFake";
+import { installFakeHost, type FakeHost } from "../../host/testing/hostFake";
 import { settingsKeys } from "../../shell/settingsKeys";
 import type { CloudJob } from "../cloud/cloudTypes";
 import { CloudRunAssets, STEPS_UNVERIFIED } from "./CloudRunAssets";
 import { RunDocuments } from "./RunDocuments";
+import { blobTypeFor } from "./useDocumentAddress";
 import { RunDetailDrawer } from "./RunDetailDrawer";
-import { newLane } from "../laneTypes";
+import { newLane } from "../../engine/laneTypes";
 import { documentStages } from "./documentStages";
 import { savedCloudFiles, screenshotLabel, stepEventLabel } from "./cloudRunFiles";
 
@@ -99,7 +100,7 @@ describe("RunDocuments", () => {
     expect(container.innerHTML).toBe("");
   });
 
-  it("returns to the resume when the letter goes away", () => {
+  it("returns to the resume when the letter goes away", async () => {
     const { rerender } = render(
       <RunDocuments
         resumePdf="/d/r.pdf"
@@ -109,14 +110,88 @@ describe("RunDocuments", () => {
       />,
     );
     fireEvent.click(screen.getByRole("button", { name: "Cover letter" }));
-    expect(screen.getByTitle("Cover letter preview")).toBeTruthy();
+    expect(await screen.findByTitle("Cover letter preview")).toBeTruthy();
     rerender(
       <RunDocuments resumePdf="/d/r.pdf" coverLetterPdf={null} coverage={91} generating={false} />,
     );
-    expect(screen.getByTitle("Tailored resume preview").getAttribute("src")).toBe(
+    expect((await screen.findByTitle("Tailored resume preview")).getAttribute("src")).toBe(
       `asset://localhost/${encodeURIComponent("/d/r.pdf")}`,
     );
     expect(screen.getByText("91%")).toBeTruthy();
+  });
+
+  describe("a large local document", () => {
+    const resumeOnly = (path: string) => (
+      <RunDocuments resumePdf={path} coverLetterPdf={null} coverage={null} generating={false} />
+    );
+    const shownAddress = () => screen.getByTitle("Tailored resume preview").getAttribute("src");
+    const made: Blob[] = [];
+    beforeEach(() => {
+      made.length = 0;
+      URL.createObjectURL = vi.fn((blob: Blob) => {
+        made.push(blob);
+        return `blob:app://localhost/${made.length}`;
+      });
+      URL.revokeObjectURL = vi.fn();
+    });
+
+    it("shows from a blob of the host's bytes, revoked when the view changes or goes", async () => {
+      host.handle("read_large_asset", (payload) =>
+        (payload as { path: string }).path === "/d/big.pdf" ? [37, 80, 68, 70] : null,
+      );
+      const { rerender, unmount } = render(resumeOnly("/d/big.pdf"));
+      const frame = await screen.findByTitle("Tailored resume preview");
+      expect(frame.getAttribute("src")).toBe("blob:app://localhost/1");
+      expect(made[0]!.type).toBe("application/pdf");
+      expect(new Uint8Array(await made[0]!.arrayBuffer())).toEqual(
+        new Uint8Array([37, 80, 68, 70]),
+      );
+      // A small file next: the host leaves it to asset://, and the blob goes.
+      rerender(resumeOnly("/d/small.pdf"));
+      await waitFor(() =>
+        expect(shownAddress()).toBe(`asset://localhost/${encodeURIComponent("/d/small.pdf")}`),
+      );
+      expect(URL.revokeObjectURL).toHaveBeenCalledWith("blob:app://localhost/1");
+      rerender(resumeOnly("/d/big.pdf"));
+      await waitFor(() => expect(shownAddress()).toBe("blob:app://localhost/2"));
+      unmount();
+      expect(URL.revokeObjectURL).toHaveBeenCalledWith("blob:app://localhost/2");
+    });
+
+    it("leaves a refused file to asset://, which answers it as before", async () => {
+      host.handle("read_large_asset", () => {
+        throw "forbidden";
+      });
+      render(resumeOnly("/d/x.pdf"));
+      expect((await screen.findByTitle("Tailored resume preview")).getAttribute("src")).toBe(
+        `asset://localhost/${encodeURIComponent("/d/x.pdf")}`,
+      );
+      expect(URL.createObjectURL).not.toHaveBeenCalled();
+    });
+
+    it("is shown from a blob only when it runs no script of its own", () => {
+      expect(
+        [
+          "/d/r.pdf",
+          "/d/R.PDF",
+          "/d/s.json",
+          "/d/n.txt",
+          "/d/p.html",
+          "/d/i.svg",
+          "/d/.pdf",
+          "/d/pdf",
+        ].map(blobTypeFor),
+      ).toEqual([
+        "application/pdf",
+        "application/pdf",
+        "application/json",
+        "text/plain",
+        null,
+        null,
+        null,
+        null,
+      ]);
+    });
   });
 
   it("shows a remote document that failed as an empty state with its error", () => {

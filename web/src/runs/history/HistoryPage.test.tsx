@@ -1,10 +1,10 @@
 import { act, fireEvent, render, screen, within } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
-import { installFakeHost, type FakeHost } from "../../shell/hostFake";
+import { installFakeHost, type FakeHost } from "../../host/testing/hostFake";
 import { ToastProvider } from "../../shell/kit";
 import { AccountContext, type AccountContextValue } from "../../partner/AccountContext";
-import type { RunSummary } from "../bridgeTypes";
-import { runSummary } from "../testing/runSummary";
+import type { RunSummary } from "../../engine/bridgeTypes";
+import { runSummary } from "./testing/runSummary";
 
 const OPERATOR = "99999999-9999-4999-8999-999999999999";
 

@@ -18,10 +18,10 @@ import {
 } from "../../shell/kit";
 import { useCostVisibility } from "../../partner/costVisibility";
 import { timeAgo } from "../../board/timeAgo";
-import { appLogDir, failureText, openPath } from "../nativeBridge";
-import { FolderPathDialog } from "../FolderPathDialog";
-import { isMissingFolderProgram } from "../missingFolderProgram";
-import type { RunSummary } from "../bridgeTypes";
+import { appLogDir, failureText, openPath } from "../../engine/nativeBridge";
+import { FolderPathDialog } from "../records/FolderPathDialog";
+import { isMissingFolderProgram } from "../records/missingFolderProgram";
+import type { RunSummary } from "../../engine/bridgeTypes";
 import { onCloudRunSynced } from "../cloud/syncCloudRun";
 import { RunDocuments } from "../detail/RunDocuments";
 import {

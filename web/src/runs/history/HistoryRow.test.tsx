@@ -1,6 +1,6 @@
 import { render } from "@testing-library/react";
 import { describe, expect, it } from "vitest";
-import { runSummary } from "../testing/runSummary";
+import { runSummary } from "./testing/runSummary";
 import { HistoryRow } from "./HistoryRow";
 
 const noop = () => undefined;

@@ -1,7 +1,7 @@
 // Totals, search and filtering of the run list. Pure functions over the list as listed.
-import type { RunSummary } from "../bridgeTypes";
-import { atsKind } from "../../board/atsClassifier";
-import { atsLabel } from "../../board/atsKinds";
+import type { RunSummary } from "../../engine/bridgeTypes";
+import { atsKind } from "../../ats/atsClassifier";
+import { atsLabel } from "../../ats/atsKinds";
 import { runLabel as labelNow, type RunBucket, type RunLabel } from "./runLabel";
 
 // Labels are asked for many times per run (totals, counts, search, rows); a listed run never

@@ -1,6 +1,6 @@
 import { describe, expect, it } from "vitest";
-import type { RunSummary } from "../bridgeTypes";
-import { runSummary } from "../testing/runSummary";
+import type { RunSummary } from "../../engine/bridgeTypes";
+import { runSummary } from "./testing/runSummary";
 import {
   bucketCounts,
   filterRuns,

@@ -1,6 +1,6 @@
 import { describe, expect, it } from "vitest";
-import type { RunSummary } from "../bridgeTypes";
-import { runSummary } from "../testing/runSummary";
+import type { RunSummary } from "../../engine/bridgeTypes";
+import { runSummary } from "./testing/runSummary";
 import { listLinkedRuns } from "./linkedListing";
 
 // A link query and a listing that settle only when the test says so, and a log of the order.

@@ -2,7 +2,7 @@
 // takes as long as the listing itself. When the ids of the candidate's last load are known, the
 // listing with those ids runs side by side with the link query, and is kept only when the query
 // answers the very same ids; otherwise the listing runs again with the ids the query gave.
-import type { RunSummary } from "../bridgeTypes";
+import type { RunSummary } from "../../engine/bridgeTypes";
 
 export interface LinkedListing {
   runs: RunSummary[];

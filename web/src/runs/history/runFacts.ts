@@ -2,7 +2,7 @@
 // run its row in application_runs (documents, projects, the employer's response).
 import type { BackendClient } from "../../shell/backendClient";
 import type { CandidateScope } from "../../partner/candidateScope";
-import type { RunSummary } from "../bridgeTypes";
+import type { RunSummary } from "../../engine/bridgeTypes";
 
 export const RESPONSES = [
   ["none", "None"],

@@ -1,7 +1,7 @@
 // The label, tone and bucket of a listed run: what its result says, or for a cloud run still
 // without a result, what its cloud status says.
-import type { RunSummary } from "../bridgeTypes";
-import { deriveOutcome, failureDetail, outcomeLabel } from "../runOutcome";
+import type { RunSummary } from "../../engine/bridgeTypes";
+import { deriveOutcome, failureDetail, outcomeLabel } from "../../engine/runOutcome";
 
 export type RunBucket = "ok" | "failed" | "neither";
 export type RunTone = "success" | "warn" | "danger" | "idle" | "neutral";

@@ -6,7 +6,7 @@ import { backendClient } from "../../shell/backendClient";
 import { userFilter } from "../../shell/liveChange";
 import { useLiveTable } from "../../shell/useLiveTable";
 import type { CandidateScope } from "../../partner/candidateScope";
-import type { RunSummary } from "../bridgeTypes";
+import type { RunSummary } from "../../engine/bridgeTypes";
 import {
   DEFAULT_FACTS,
   FACTS_SLICE,

@@ -4,10 +4,10 @@
 import { useCallback, useEffect, useRef, useState } from "react";
 import { backendClient } from "../../shell/backendClient";
 import { formatBackendError } from "../../shell/formatBackendError";
-import { HOST_UNAVAILABLE, hostErrorText } from "../../shell/host";
+import { HOST_UNAVAILABLE, hostErrorText } from "../../host/host";
 import { currentScope, type CandidateScope } from "../../partner/candidateScope";
-import { appDataDir, listRuns } from "../nativeBridge";
-import type { RunSummary } from "../bridgeTypes";
+import { appDataDir, listRuns } from "../../engine/nativeBridge";
+import type { RunSummary } from "../../engine/bridgeTypes";
 import { listLinkedRuns } from "./linkedListing";
 import { forgetLinkPages, linkedRunIds } from "./runFacts";
 

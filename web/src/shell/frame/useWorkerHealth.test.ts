@@ -1,6 +1,6 @@
 import { act, renderHook } from "@testing-library/react";
 import { afterEach, beforeEach, expect, it, vi } from "vitest";
-import type { WorkerHealth } from "../../runs/bridgeTypes";
+import type { WorkerHealth } from "../../engine/bridgeTypes";
 import { HEALTH_POLL_MS, useWorkerHealth } from "./useWorkerHealth";
 
 beforeEach(() => {

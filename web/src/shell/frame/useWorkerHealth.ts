@@ -3,8 +3,8 @@
 // frame is gone are dropped.
 
 import { useEffect, useState } from "react";
-import { failureText, workerHealth } from "../../runs/nativeBridge";
-import type { WorkerHealth } from "../../runs/bridgeTypes";
+import { failureText, workerHealth } from "../../engine/nativeBridge";
+import type { WorkerHealth } from "../../engine/bridgeTypes";
 
 export const HEALTH_POLL_MS = 12_000;
 

@@ -16,7 +16,7 @@ import {
   XCircle,
   type LucideIcon,
 } from "lucide-react";
-import { outcomeRow } from "../../runs/outcomeTable";
+import { outcomeRow } from "../../engine/outcomeTable";
 import { cx } from "./cx";
 
 export type BadgeTone = "good" | "warn" | "bad" | "idle" | "neutral";

@@ -4,7 +4,7 @@ import { act, render, screen, waitFor, within } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { Router } from "wouter";
 import { memoryLocation } from "wouter/memory-location";
-import { installFakeHost, type FakeHost } from "../hostFake";
+import { installFakeHost, type FakeHost } from "../../host/testing/hostFake";
 
 type Answer = { data: unknown; error: unknown };
 

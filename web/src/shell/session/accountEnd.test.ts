@@ -1,7 +1,7 @@
 import { describe, expect, it, vi } from "vitest";
 import { signOutConnectors } from "../../partner/connectorSessions";
-import { createStopMemory } from "../../runs/stopMemory";
-import type { LaneNotice } from "../../runs/laneRunnerTypes";
+import { createStopMemory } from "../../runs/queue/stopMemory";
+import type { LaneNotice } from "../../engine/laneRunnerTypes";
 import { forgetAccountState, signOut, type AccountEndDeps } from "./accountEnd";
 
 function deps(endRuns: () => Promise<void>) {

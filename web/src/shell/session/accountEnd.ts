@@ -7,9 +7,9 @@ import { setActiveCandidate } from "../../partner/candidateScope";
 import { signOutConnectors } from "../../partner/connectorSessions";
 import { forgetRunSignatures } from "../../runs/cloud/syncDeviceScopes";
 import { forgetLinkedRuns } from "../../runs/history/useRunHistory";
-import { laneRunner } from "../../runs/laneRunner";
-import { cancelRun } from "../../runs/nativeBridge";
-import { stopMemory, type StopMemory } from "../../runs/stopMemory";
+import { laneRunner } from "../../engine/laneRunner";
+import { cancelRun } from "../../engine/nativeBridge";
+import { stopMemory, type StopMemory } from "../../runs/queue/stopMemory";
 import { backendClient } from "../backendClient";
 
 /** How long sign-out waits for cancelled lanes to finish and record their runs. */

@@ -1,7 +1,7 @@
 import { act, renderHook } from "@testing-library/react";
 import { afterEach, expect, it, vi } from "vitest";
 import type { BackendClient } from "../backendClient";
-import { installFakeHost, type FakeHost } from "../hostFake";
+import { installFakeHost, type FakeHost } from "../../host/testing/hostFake";
 import { DEEP_LINK_EVENT, useCallbackLinks } from "./useCallbackLinks";
 
 let host: FakeHost | undefined;

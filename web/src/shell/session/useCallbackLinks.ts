@@ -3,8 +3,8 @@
 
 import { useEffect, useRef } from "react";
 import { backendClient, type BackendClient } from "../backendClient";
-import { invoke } from "../host";
-import { subscribeHostEvent } from "../hostEvents";
+import { invoke } from "../../host/host";
+import { subscribeHostEvent } from "../../host/hostEvents";
 import { createCallbackLinkHandler } from "./authCallbackLink";
 
 export const DEEP_LINK_EVENT = "deep-link://new-url";

@@ -1,7 +1,7 @@
 import { act, renderHook } from "@testing-library/react";
 import type { ReactNode } from "react";
 import { afterEach, beforeEach, expect, it, vi } from "vitest";
-import { installFakeHost, type FakeHost } from "../hostFake";
+import { installFakeHost, type FakeHost } from "../../host/testing/hostFake";
 import { createSettingsStore } from "../settingsStore";
 import { UpdaterProvider } from "../updates/UpdaterProvider";
 import { FIRST_UPDATE_CHECK_MS, useUpdateGate } from "./useUpdateGate";

@@ -2,7 +2,7 @@
 // computer, as the worker reports it.
 
 import { useCallback, useEffect, useState } from "react";
-import { claudePlanStatus } from "../../runs/nativeBridge";
+import { claudePlanStatus } from "../../engine/nativeBridge";
 import { Button } from "../kit";
 import { claudePlanCopy, type ClaudePlanCopy } from "./claudePlanCopy";
 

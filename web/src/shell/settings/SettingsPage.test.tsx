@@ -1,6 +1,6 @@
 import { fireEvent, render, screen, waitFor } from "@testing-library/react";
 import { afterEach, expect, it, vi } from "vitest";
-import { installFakeHost, type FakeHost } from "../hostFake";
+import { installFakeHost, type FakeHost } from "../../host/testing/hostFake";
 import { ToastProvider } from "../kit";
 import { createSettingsStore } from "../settingsStore";
 import { UpdaterProvider } from "../updates/UpdaterProvider";

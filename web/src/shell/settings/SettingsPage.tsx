@@ -15,7 +15,7 @@ import { useEffect, useState } from "react";
 import { useAccountContext } from "../../partner/AccountContext";
 import { useCostVisibility } from "../../partner/costVisibility";
 import { defaultCloudEndpoint } from "../../runs/cloud/cloudOrigin";
-import { useLaneLimit } from "../../runs/laneLimit";
+import { useLaneLimit } from "../../runs/queue/useLaneLimit";
 import { applyAppearance, readAppearance, type Appearance } from "../appearance";
 import { Button, Input, Section, Segmented, Switch, useToast } from "../kit";
 import { openExternal } from "../openExternal";

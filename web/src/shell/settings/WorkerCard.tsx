@@ -3,8 +3,8 @@
 
 import { Loader2 } from "lucide-react";
 import { useCallback, useEffect, useState } from "react";
-import type { BridgeDiagnostics } from "../../runs/bridgeTypes";
-import { bridgeDiagnostics, failureText, workerHealth } from "../../runs/nativeBridge";
+import type { BridgeDiagnostics } from "../../engine/bridgeTypes";
+import { bridgeDiagnostics, failureText, workerHealth } from "../../engine/nativeBridge";
 import { Button, cx } from "../kit";
 
 export interface WorkerCheck {

@@ -1,6 +1,6 @@
 // What the Preferences page says about the user's own Claude plan, from the worker's answer.
 
-import type { ClaudePlanStatus } from "../../runs/bridgeTypes";
+import type { ClaudePlanStatus } from "../../engine/bridgeTypes";
 import { buildSettings } from "../buildSettings";
 
 export interface ClaudePlanCopy {

@@ -3,7 +3,7 @@
 // page never shows "undefined" and never writes a broken member back.
 
 import { cloudOrigin } from "../../runs/cloud/cloudOrigin";
-import { clampLaneCount } from "../../runs/clampLaneCount";
+import { clampLaneCount } from "../../engine/clampLaneCount";
 import {
   CLOUD_LANE_LIMIT,
   COST_LIMIT_RANGE,

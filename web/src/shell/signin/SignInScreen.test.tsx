@@ -1,6 +1,6 @@
 import { act, fireEvent, render, screen, waitFor } from "@testing-library/react";
 import { afterEach, beforeEach, expect, it, vi } from "vitest";
-import { installFakeHost, type FakeHost } from "../hostFake";
+import { installFakeHost, type FakeHost } from "../../host/testing/hostFake";
 
 let host: FakeHost;
 beforeEach(() => {

@@ -1,7 +1,7 @@
 // The host's update service: check the configured endpoint, then download, verify and install
 // the signed package, and restart.
 
-import { invoke, listen } from "../host";
+import { invoke, listen } from "../../host/host";
 import { isPlainObject } from "../preferences";
 import type { AvailableUpdate } from "./updaterTypes";
 

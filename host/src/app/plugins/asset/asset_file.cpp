@@ -60,9 +60,14 @@ std::optional<std::string> asset_path_from_request(std::string_view uri_path) {
 
 OpenedAsset open_asset(const AssetScope& scope, std::string_view uri_path) {
   auto path = asset_path_from_request(uri_path);
-  if (!path || has_parent_step(*path)) return refused(403);
+  if (!path) return refused(403);
+  return open_asset_path(scope, *path);
+}
+
+OpenedAsset open_asset_path(const AssetScope& scope, const std::string& path) {
+  if (!path.starts_with('/') || path.find('\0') != std::string::npos || has_parent_step(path)) return refused(403);
   bool missing = false;
-  auto resolved = resolve_links(*path, missing);
+  auto resolved = resolve_links(path, missing);
   if (!resolved || !scope_allows(scope, *resolved)) return refused(403);
   if (missing) return refused(404);
 

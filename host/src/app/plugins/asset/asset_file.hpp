@@ -28,6 +28,8 @@ struct OpenedAsset {
 };
 
 OpenedAsset open_asset(const AssetScope& scope, std::string_view uri_path);
+// The same for a path already decoded (absolute, links not yet resolved).
+OpenedAsset open_asset_path(const AssetScope& scope, const std::string& path);
 
 // What goes back for an opened file: the status, the headers, and either the
 // bytes of a range or (for the whole file) nothing, to be streamed from fd.
