@@ -20,14 +20,12 @@ export default defineConfig(({ mode }) => {
     build: {
       outDir: "dist",
       emptyOutDir: true,
-      // The host embeds every file of dist and serves it from app://localhost/: one script,
+      // The host embeds every file of dist and serves it from app://localhost/: the start
+      // script (the sign-in screen), the chunk of the signed-in frame that it loads when needed,
       // one style sheet, and every image and font as a file of its own.
       assetsInlineLimit: 0,
       cssCodeSplit: false,
       modulePreload: false,
-      rolldownOptions: {
-        output: { codeSplitting: false },
-      },
     },
     test: {
       environment: "jsdom",

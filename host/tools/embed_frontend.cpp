@@ -1,6 +1,7 @@
 // Build-time generator: compresses every file of the front-end build with
 // Brotli and writes a C++ source holding the constant table, its perfect-hash
-// lookup data and the CSP hash of the script.
+// lookup data and the CSP hashes of the scripts (the start script and the
+// chunks it loads later), in the order of their keys.
 //
 //   embed_frontend <dist-folder> <output.cpp>
 #include <algorithm>
@@ -117,23 +118,19 @@ int main(int argc, char** argv) {
     return 1;
   }
   std::vector<File> files;
-  std::string script_hash;
+  std::vector<std::pair<std::string, std::string>> script_hashes;  // key, hash
   for (const auto& entry : fs::recursive_directory_iterator(dist)) {
     if (!entry.is_regular_file()) continue;
     const fs::path relative = fs::relative(entry.path(), dist);
     std::string key = "/" + relative.generic_string();
     std::string data = read_file(entry.path());
     if (relative.parent_path() == "assets" && relative.extension() == ".js") {
-      if (!script_hash.empty()) {
-        std::cerr << "embed_frontend: more than one script in " << dist / "assets"
-                  << "\n";
-        return 1;
-      }
-      script_hash = csp_script_hash(data);
+      script_hashes.emplace_back(key, csp_script_hash(data));
     }
     files.push_back({key, brotli(data), {}});
   }
   std::sort(files.begin(), files.end(), [](const File& a, const File& b) { return a.key < b.key; });
+  std::sort(script_hashes.begin(), script_hashes.end());
 
   std::vector<phf::Displacement> displacements;
   std::vector<int> slots;
@@ -155,8 +152,16 @@ int main(int argc, char** argv) {
   }
   out << "};\nconst phf::Displacement displacements[] = {";
   for (const auto& d : displacements) out << "{" << d.d1 << "u," << d.d2 << "u},";
-  out << "};\n}  // namespace\n\nconst EmbeddedTable kFrontend{" << seed << "ULL, entries, " << files.size()
-      << ", displacements, \"" << script_hash << "\"};\n}  // namespace pelbrook::embedded\n";
+  out << "};\n";
+  std::string hashes = "{}";  // no array of size zero: a build without scripts has none
+  if (!script_hashes.empty()) {
+    out << "const std::string_view script_hashes[] = {";
+    for (const auto& [key, hash] : script_hashes) out << "\"" << hash << "\",";
+    out << "};\n";
+    hashes = "{script_hashes, " + std::to_string(script_hashes.size()) + "}";
+  }
+  out << "}  // namespace\n\nconst EmbeddedTable kFrontend{" << seed << "ULL, entries, " << files.size()
+      << ", displacements, " << hashes << "};\n}  // namespace pelbrook::embedded\n";
 
   std::ofstream file(argv[2], std::ios::binary);
   file << out.str();

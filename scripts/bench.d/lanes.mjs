@@ -12,6 +12,7 @@ import { createInterface } from 'node:readline';
 import { startLocalServices } from '../../web/tests/browser/localServices.mjs';
 import { DesktopSession } from '../../tests/desktop/webdriver.mjs';
 import { programPath } from '../../tests/desktop/paths.mjs';
+import { signIn } from '../../tests/desktop/pageSteps.mjs';
 
 const runs = Number(process.argv[2] ?? 200);
 const lanes = Number(process.argv[3] ?? 10);
@@ -110,12 +111,7 @@ try {
       return { events, wholeUs: (ms * 1000) / Math.max(1, events) };
     };
   `);
-  await session.waitFor('return !!document.querySelector("#signin-email")', 30000);
-  const { email, password } = services.info.accounts.find((a) => a.email === 'jordan.lee@pelbrook.test');
-  await session.type('#signin-email', email);
-  await session.type('#signin-password', password);
-  await session.click('.signin-card button[type="submit"]');
-  await session.waitFor('return !!document.querySelector(".shell-bar")', 30000);
+  await signIn(session, services.info.accounts.find((a) => a.email === 'jordan.lee@pelbrook.test'));
   const candidate = await page('return e.signedInUser();');
 
   // The bridge alone: the worker sends events under one request as fast as it can.

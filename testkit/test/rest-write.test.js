@@ -123,3 +123,23 @@ it('a candidate cannot attach their profile to a partner by writing it directly'
     .update({ partner_company_id: '00000000-0000-4000-8000-000000000000' }).eq('user_id', uid);
   assert.deepEqual([status, error.code], [403, '42501']);
 });
+
+describe('planner statistics', () => {
+  const analyzeCount = async () => Number((await backend.db.query(
+    `select analyze_count from pg_stat_user_tables where relname = 'application_runs'`)).rows[0].analyze_count);
+
+  it('a table filled through the API is analyzed, so a paged read walks its index instead of sorting every row', async () => {
+    const before = await analyzeCount();
+    await candidate.sb.from('application_runs').insert([runRow()]);
+    assert.equal(await analyzeCount(), before, 'one row is no reason to analyze');
+    const rows = Array.from({ length: 3000 }, () => runRow());
+    const { error } = await candidate.sb.from('application_runs').insert(rows);
+    assert.equal(error, null);
+    assert.ok(await analyzeCount() > before);
+    const plan = (await backend.db.query(
+      `explain select id, run_id from public.application_runs where user_id = $1 and run_id is not null order by id limit 500`, [uid],
+    )).rows.map((r) => r['QUERY PLAN']).join('\n');
+    assert.match(plan, /Index Scan using application_runs_user_id_id/);
+    assert.doesNotMatch(plan, /Sort/);
+  });
+});

@@ -2,62 +2,26 @@
 // connector session is kept on the device, signs out, and the next people to sign in see
 // nothing of them: no batch figures, no finished runs, no posting addresses, no crash banner,
 // and no recruiter frame for an account that has no profile at all.
-import { test, before, after } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { mkdtempSync } from 'node:fs';
-import { tmpdir } from 'node:os';
-import { join } from 'node:path';
-import { startLocalServices } from '../../web/tests/browser/localServices.mjs';
-import { applyToAll, queuePasted, signIn as signInAs, tabScript } from './pageActions.mjs';
-import { DesktopSession } from './webdriver.mjs';
-import { programPath } from './paths.mjs';
+import { desktopProgram } from './desktopProgram.mjs';
+import { applyToAll, openQueue as openQueuePage, queuePasted } from './pageSteps.mjs';
 
-const home = mkdtempSync(join(tmpdir(), 'pelbrook-accounts-'));
-const env = {
-  XDG_DATA_HOME: join(home, 'data'),
-  XDG_STATE_HOME: join(home, 'state'),
-  HOME: home,
-  PELBROOK_STANDIN_DELAY_MS: '40',
-};
+const program = desktopProgram('accounts', { env: { PELBROOK_STANDIN_DELAY_MS: '40' } });
 const POSTINGS = ['https://boards.greenhouse.io/acme/jobs/5101', 'https://boards.greenhouse.io/acme/jobs/5102'];
 const CONNECTOR_KEY = 'pelbrook.tovren.auth';
-let services;
-let session;
 
-async function until(check, timeoutMs, what) {
-  const deadline = Date.now() + timeoutMs;
-  for (;;) {
-    const value = await check();
-    if (value) return value;
-    if (Date.now() > deadline) throw new Error(`timed out waiting for ${what}`);
-    await new Promise((resolve) => setTimeout(resolve, 250));
-  }
-}
-
-const signIn = (email) => signInAs(session, services, email);
+const signIn = (email) => program.signInAs(email);
+const openQueue = () => openQueuePage(program.session);
 
 async function signOut() {
-  await session.click('button[aria-label="Sign out"]');
-  await session.waitFor('return location.pathname === "/signin" && !!document.querySelector("#signin-email")', 60000);
-}
-
-async function openQueue() {
-  await until(
-    async () => {
-      const there = await session.execute('return location.pathname === "/queue" && !!document.querySelector(".page-hero-title")');
-      if (!there) {
-        await session.execute(`${tabScript('Applying to')}?.click()`);
-      }
-      return there;
-    },
-    60_000,
-    'the queue page',
-  );
+  await program.session.click('button[aria-label="Sign out"]');
+  await program.session.waitFor('return location.pathname === "/signin" && !!document.querySelector("#signin-email")', 60000);
 }
 
 /** A session of the partner platform's user, as its client library keeps it on the device. */
 async function connectorSession() {
-  const { url, anonKey, accounts } = services.info.partner;
+  const { url, anonKey, accounts } = program.services.info.partner;
   const riley = accounts.find((a) => a.email === 'riley.park@tovren.test');
   const reply = await fetch(`${url}/auth/v1/token?grant_type=password`, {
     method: 'POST',
@@ -68,23 +32,12 @@ async function connectorSession() {
   return { ...reply, expires_at: reply.expires_at ?? Math.floor(Date.now() / 1000) + (reply.expires_in ?? 3600) };
 }
 
-const pageText = () => session.execute('return document.querySelector(".app-shell")?.textContent ?? ""');
-
-before(async () => {
-  services = await startLocalServices();
-  session = await DesktopSession.start({ binary: programPath, env });
-});
-
-after(async () => {
-  await session?.stop();
-  await services?.stop();
-});
+const pageText = () => program.session.execute('return document.querySelector(".app-shell")?.textContent ?? ""');
 
 test('nothing of one account shows to the next on the same computer', async () => {
+  const { session } = program;
   // The first person: a candidate who runs a batch of two postings.
-  await signIn('jordan.lee@pelbrook.test');
-  await session.waitFor('return !!document.querySelector(".tour-card")', 30000);
-  await session.click('.tour-card .tour-skip');
+  await program.signInAs('jordan.lee@pelbrook.test', { skipTour: true });
   await openQueue();
   await queuePasted(session, POSTINGS);
   await applyToAll(session, 2);

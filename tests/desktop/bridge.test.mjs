@@ -1,48 +1,37 @@
 // The worker bridge and the run history through the real program: the page
 // starts the stand-in worker with its first request, receives the run's
 // events, finds the run folder the worker left, and stops the worker.
-import { test, before, after } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { mkdtempSync, mkdirSync } from 'node:fs';
-import { tmpdir } from 'node:os';
+import { mkdirSync } from 'node:fs';
 import { join } from 'node:path';
-import { DesktopSession, invokeScript, pageCallFunction } from './webdriver.mjs';
-import { programPath } from './paths.mjs';
+import { desktopProgram } from './desktopProgram.mjs';
+import { invokeScript, pageCallFunction } from './webdriver.mjs';
 
-const home = mkdtempSync(join(tmpdir(), 'pelbrook-bridge-'));
-const dataDir = join(home, 'data', 'com.pelbrook.desktop');
-const env = {
-  XDG_DATA_HOME: join(home, 'data'),
-  XDG_STATE_HOME: join(home, 'state'),
-  HOME: home,
-  PELBROOK_STANDIN_DELAY_MS: '0',
-};
-let session;
-const invoke = async (cmd, payload = {}) => session.executeAsync(invokeScript, [cmd, payload]);
+const program = desktopProgram('bridge', {
+  services: false,
+  env: { PELBROOK_STANDIN_DELAY_MS: '0' },
+  ready: 'return typeof window.__pelbrookDispatch === "function"',
+  setUp: async () => {
+    // Record every event the host sends while still handing it to the page.
+    await program.session.execute(`
+      const pageDispatch = window.__pelbrookDispatch;
+      window.__events = [];
+      window.__pelbrookDispatch = (event, payload) => { window.__events.push([event, payload]); pageDispatch(event, payload); };
+    `);
+  },
+});
+const { dataDir } = program;
+const invoke = async (cmd, payload = {}) => program.session.executeAsync(invokeScript, [cmd, payload]);
 // The member names of a reply's object (or of its record at `index`), read inside the page: the
 // driver's own transport does not keep member order.
 const replyKeys = (cmd, payload, index = null) =>
-  session.executeAsync(
+  program.session.executeAsync(
     `const [cmd, payload, index, done] = arguments;
      ${pageCallFunction}
      pageCall(cmd, payload).then((value) => done(Object.keys(index === null ? value : value[index])));`,
     [cmd, payload, index],
   );
-
-before(async () => {
-  session = await DesktopSession.start({ binary: programPath, env });
-  await session.waitFor('return typeof window.__pelbrookDispatch === "function"');
-  // Record every event the host sends while still handing it to the page.
-  await session.execute(`
-    const pageDispatch = window.__pelbrookDispatch;
-    window.__events = [];
-    window.__pelbrookDispatch = (event, payload) => { window.__events.push([event, payload]); pageDispatch(event, payload); };
-  `);
-});
-
-after(async () => {
-  await session?.stop();
-});
 
 test('the first request starts the worker and its reply reaches the page', async () => {
   const health = await invoke('bridge_request', { method: 'health' });
@@ -71,13 +60,13 @@ test('an application run sends its events and leaves a run folder that list_runs
     params: { client_run_id: clientRunId, url: 'https://jobs.example.com/acme/123', run_dir: runDir },
   });
   assert.equal(result.ok, true, result.error);
-  const events = await session.execute(
+  const events = await program.session.execute(
     'return window.__events.filter(([e, p]) => e === "bridge_event" && p.request_id === arguments[0]).map(([, p]) => p.event)',
     [clientRunId],
   );
   assert.ok(events.includes('run_started'), JSON.stringify(events));
   assert.equal(events.at(-1), 'run_completed');
-  const logs = await session.execute('return window.__events.filter(([e]) => e === "bridge_log").length');
+  const logs = await program.session.execute('return window.__events.filter(([e]) => e === "bridge_log").length');
   assert.ok(logs > 0, 'worker log lines reach the page');
 
   const runs = await invoke('list_runs', {

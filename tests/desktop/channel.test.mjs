@@ -1,32 +1,23 @@
 // The page channel of the real program under load from the page itself:
 // whatever one script turn sends, every call settles, the channel answers the
 // next call, and a call too large for it is refused before the host holds it.
-import { test, before, after } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { mkdtempSync } from 'node:fs';
-import { tmpdir } from 'node:os';
-import { join } from 'node:path';
-import { DesktopSession, invokeScript, pageCallFunction } from './webdriver.mjs';
-import { programPath } from './paths.mjs';
+import { desktopProgram } from './desktopProgram.mjs';
+import { invokeScript, pageCallFunction } from './webdriver.mjs';
 import { hostPid, peakMiB } from './hostProcess.mjs';
 
-const home = mkdtempSync(join(tmpdir(), 'pelbrook-channel-'));
-const env = { XDG_DATA_HOME: join(home, 'data'), XDG_STATE_HOME: join(home, 'state'), HOME: home };
-let session;
-
-before(async () => {
-  session = await DesktopSession.start({ binary: programPath, env });
-  await session.waitFor('return typeof window.__pelbrookChannel === "function" && !!document.querySelector("#root *")');
-  await session.execute(`${pageCallFunction}; window.__pageCall = pageCall;`);
-});
-
-after(async () => {
-  await session?.stop();
+const program = desktopProgram('channel', {
+  services: false,
+  ready: 'return typeof window.__pelbrookChannel === "function" && !!document.querySelector("#root *")',
+  setUp: async () => {
+    await program.session.execute(`${pageCallFunction}; window.__pageCall = pageCall;`);
+  },
 });
 
 // Starts `source`'s calls in one turn of the page's script; `track(promise)` counts each as it settles.
 async function oneTurn(source) {
-  await session.execute(
+  await program.session.execute(
     `const turn = window.__turn = { started: 0, settled: 0, resolved: 0, rejections: [] };
      const track = (promise) => {
        turn.started++;
@@ -37,17 +28,17 @@ async function oneTurn(source) {
      const pageCall = window.__pageCall;
      ${source}`,
   );
-  await session.waitFor('return window.__turn.settled === window.__turn.started', 120_000);
-  return session.execute('return { started: window.__turn.started, resolved: window.__turn.resolved, rejections: window.__turn.rejections }');
+  await program.session.waitFor('return window.__turn.settled === window.__turn.started', 120_000);
+  return program.session.execute('return { started: window.__turn.started, resolved: window.__turn.resolved, rejections: window.__turn.rejections }');
 }
 
 async function trivialCallAnswers() {
-  const answer = await session.executeAsync(invokeScript, ['app_data_dir', {}]);
+  const answer = await program.session.executeAsync(invokeScript, ['app_data_dir', {}]);
   assert.equal(answer.ok, true, answer.error);
 }
 
 test('a call of 200 MB is refused before the host holds it, and the channel goes on', async () => {
-  const pid = hostPid(session.driver.pid);
+  const pid = hostPid(program.session.driver.pid);
   const before = peakMiB(pid);
   const turn = await oneTurn(
     `track(pageCall('save_cloud_artifact', { relativePath: 'x.pdf', bytes: new Uint8Array(200_000_000) }));

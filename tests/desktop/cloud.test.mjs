@@ -1,40 +1,31 @@
 // Cloud artifacts through the real page: a file sent as an array of byte
 // values is stored under its run folder, proved by its digest, and refused
 // with the argument texts when a value is not a byte.
-import { test, before, after } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { createHash } from 'node:crypto';
-import { mkdtempSync, readFileSync } from 'node:fs';
-import { tmpdir } from 'node:os';
+import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
-import { DesktopSession, invokeScript, pageCallFunction } from './webdriver.mjs';
-import { programPath } from './paths.mjs';
+import { desktopProgram } from './desktopProgram.mjs';
+import { invokeScript, pageCallFunction } from './webdriver.mjs';
 
-const home = mkdtempSync(join(tmpdir(), 'pelbrook-cloud-'));
-const env = { XDG_DATA_HOME: join(home, 'data'), XDG_STATE_HOME: join(home, 'state'), HOME: home };
+const program = desktopProgram('cloud', {
+  services: false,
+  ready: 'return typeof window.__pelbrookDispatch === "function"',
+});
 const ids = {
   operatorUserId: '11111111-2222-4333-8444-555555555555',
   candidateUserId: '11111111-2222-4333-8444-555555555555',
   clientRunId: 'aaaaaaaa-bbbb-4ccc-8ddd-eeeeeeeeeeee',
 };
-let session;
-const invoke = (cmd, payload) => session.executeAsync(invokeScript, [cmd, payload]);
-
-before(async () => {
-  session = await DesktopSession.start({ binary: programPath, env });
-  await session.waitFor('return typeof window.__pelbrookDispatch === "function"');
-});
-
-after(async () => {
-  await session?.stop();
-});
+const invoke = (cmd, payload) => program.session.executeAsync(invokeScript, [cmd, payload]);
 
 test('an artifact sent as byte values is stored whole and found again by its digest', async () => {
   const content = Buffer.alloc(300000, 0).map((_, i) => (i * 31) % 256);
   const sha256 = createHash('sha256').update(content).digest('hex');
   const artifact = { ...ids, relativePath: 'resume-tailoring/tailored-resume.pdf', sha256 };
   // The page builds the array itself, as the cloud sync does.
-  const saved = await session.executeAsync(
+  const saved = await program.session.executeAsync(
     `const [payload, seed, length, done] = arguments;
      payload.bytes = Array.from({ length }, (_, i) => (i * seed) % 256);
      ${pageCallFunction}

@@ -1,20 +1,23 @@
 // Embedded frames in the real window: run files and previews show inside the
 // page, only the program's own page in the main frame has the host's channel, and
 // a top-level navigation away still leaves by the outside-link rule.
-import { test, before, after } from 'node:test';
+import { test } from 'node:test';
 import { createHash } from 'node:crypto';
 import assert from 'node:assert/strict';
-import { mkdtempSync, mkdirSync, readFileSync, symlinkSync, writeFileSync } from 'node:fs';
+import { mkdirSync, readFileSync, symlinkSync, writeFileSync } from 'node:fs';
 import { createServer } from 'node:net';
-import { tmpdir } from 'node:os';
 import { join } from 'node:path';
-import { DesktopSession, invokeScript, pageCallFunction } from './webdriver.mjs';
-import { programPath } from './paths.mjs';
+import { desktopProgram } from './desktopProgram.mjs';
+import { invokeScript, pageCallFunction } from './webdriver.mjs';
 import { installRecordingHandler, waitUntil } from './recordingHandler.mjs';
 
-const home = mkdtempSync(join(tmpdir(), 'pelbrook-frames-'));
-const handler = installRecordingHandler(home);
-const runDir = join(home, 'data', 'com.pelbrook.desktop', 'runs', 'apply_example_1');
+const program = desktopProgram('frames', {
+  services: false,
+  ready: 'return typeof window.__pelbrookDispatch === "function" && !!document.querySelector("#root *")',
+});
+const handler = installRecordingHandler(program.home);
+Object.assign(program.env, handler.env);
+const runDir = join(program.dataDir, 'runs', 'apply_example_1');
 mkdirSync(runDir, { recursive: true });
 const pdfPath = join(runDir, 'tailored-resume.pdf');
 writeFileSync(
@@ -29,12 +32,9 @@ const largePdfPath = join(runDir, 'large-resume.pdf');
 const onePage = readFileSync(pdfPath, 'latin1');
 const largePdf = Buffer.from(`%PDF-1.4\n%${'x'.repeat(2 << 20)}\n${onePage.slice('%PDF-1.4\n'.length)}`, 'latin1');
 writeFileSync(largePdfPath, largePdf);
-mkdirSync(join(home, 'outside'), { recursive: true });
-writeFileSync(join(home, 'outside', 'large.pdf'), largePdf);
-symlinkSync(join(home, 'outside', 'large.pdf'), join(runDir, 'large-link.pdf'));
-
-const env = { XDG_DATA_HOME: join(home, 'data'), XDG_STATE_HOME: join(home, 'state'), HOME: home, ...handler.env };
-let session;
+mkdirSync(join(program.home, 'outside'), { recursive: true });
+writeFileSync(join(program.home, 'outside', 'large.pdf'), largePdf);
+symlinkSync(join(program.home, 'outside', 'large.pdf'), join(runDir, 'large-link.pdf'));
 
 // An address on this machine where nothing answers.
 async function closedPort() {
@@ -48,7 +48,7 @@ async function closedPort() {
 }
 
 async function addFrame(id, src) {
-  await session.execute(
+  await program.session.execute(
     `const frame = document.createElement('iframe');
      frame.id = arguments[0];
      frame.src = arguments[1];
@@ -62,11 +62,11 @@ async function frameAddress(id, timeoutMs = 10000) {
   const deadline = Date.now() + timeoutMs;
   let address = 'about:blank';
   while (Date.now() < deadline) {
-    await session.switchToFrame(`#${id}`);
+    await program.session.switchToFrame(`#${id}`);
     try {
-      address = await session.execute('return location.href');
+      address = await program.session.execute('return location.href');
     } finally {
-      await session.switchToParent();
+      await program.session.switchToParent();
     }
     if (address !== 'about:blank') break;
     await new Promise((r) => setTimeout(r, 100));
@@ -74,33 +74,24 @@ async function frameAddress(id, timeoutMs = 10000) {
   return address;
 }
 
-before(async () => {
-  session = await DesktopSession.start({ binary: programPath, env });
-  await session.waitFor('return typeof window.__pelbrookDispatch === "function" && !!document.querySelector("#root *")');
-});
-
-after(async () => {
-  await session?.stop();
-});
-
 test('a run PDF shows in an embedded frame', async () => {
   await addFrame('run-pdf', assetUrl(pdfPath));
   assert.equal(await frameAddress('run-pdf'), assetUrl(pdfPath));
   // The PDF viewer runs inside it.
-  await session.switchToFrame('#run-pdf');
+  await program.session.switchToFrame('#run-pdf');
   try {
-    assert.ok(await session.execute('return !!document.querySelector("iframe, embed, canvas")'));
+    assert.ok(await program.session.execute('return !!document.querySelector("iframe, embed, canvas")'));
   } finally {
-    await session.switchToParent();
+    await program.session.switchToParent();
   }
 });
 
 test('a large run PDF comes over the channel whole and loads in a frame from a blob: address, under the same scope', async () => {
-  const invoke = (path) => session.executeAsync(invokeScript, ['read_large_asset', { path }]);
+  const invoke = (path) => program.session.executeAsync(invokeScript, ['read_large_asset', { path }]);
   // The scope rules of asset:// hold for the channel's reads.
   assert.deepEqual(await invoke(pdfPath), { ok: true, value: null }); // small: left to asset://
   for (const [path, error] of [
-    [join(home, 'outside', 'large.pdf'), 'forbidden'],
+    [join(program.home, 'outside', 'large.pdf'), 'forbidden'],
     [join(runDir, 'large-link.pdf'), 'forbidden'],
     [join(runDir, '..', '..', '..', '..', 'outside', 'large.pdf'), 'forbidden'],
     [join(runDir, 'missing.pdf'), 'not found'],
@@ -108,7 +99,7 @@ test('a large run PDF comes over the channel whole and loads in a frame from a b
     assert.deepEqual(await invoke(path), { ok: false, error, kind: 'string' }, path);
   }
   // The page's way: the bytes, a blob: address of them, and a frame showing it.
-  const shown = await session.executeAsync(
+  const shown = await program.session.executeAsync(
     `const [path, done] = arguments;
      ${pageCallFunction}
      pageCall('read_large_asset', { path }).then((bytes) => {
@@ -135,42 +126,42 @@ test('an https frame loads in place and never reaches the system browser', async
   await addFrame('preview', src);
   await new Promise((r) => setTimeout(r, 1500));
   assert.deepEqual(handler.opened(), []);
-  assert.match(await session.execute('return location.href'), /^app:\/\/localhost\//);
+  assert.match(await program.session.execute('return location.href'), /^app:\/\/localhost\//);
 });
 
 test('no frame but the main one, showing the program\'s own page, has the channel', async () => {
   // The run PDF's frame has the origin asset://localhost, and scripts run in it.
-  if (!(await session.execute('return !!document.getElementById("run-pdf")'))) await addFrame('run-pdf', assetUrl(pdfPath));
+  if (!(await program.session.execute('return !!document.getElementById("run-pdf")'))) await addFrame('run-pdf', assetUrl(pdfPath));
   assert.equal(await frameAddress('run-pdf'), assetUrl(pdfPath));
-  if (!(await session.execute('return !!document.getElementById("https-frame")'))) {
+  if (!(await program.session.execute('return !!document.getElementById("https-frame")'))) {
     await addFrame('https-frame', `https://127.0.0.1:${await closedPort()}/preview`);
   }
   for (const id of ['run-pdf', 'https-frame']) {
-    await session.switchToFrame(`#${id}`);
+    await program.session.switchToFrame(`#${id}`);
     try {
-      assert.equal(await session.execute('return typeof window.__pelbrookChannel'), 'undefined', id);
+      assert.equal(await program.session.execute('return typeof window.__pelbrookChannel'), 'undefined', id);
     } finally {
-      await session.switchToParent();
+      await program.session.switchToParent();
     }
   }
   // An empty frame shares the page's origin, but it is not the main frame.
-  await session.execute(
+  await program.session.execute(
     `const frame = document.createElement('iframe');
      frame.id = 'inline';
      document.body.appendChild(frame);`,
   );
-  await session.waitFor('return document.getElementById("inline").contentDocument?.readyState === "complete"');
-  assert.equal(await session.execute('return typeof document.getElementById("inline").contentWindow.__pelbrookChannel'), 'undefined');
+  await program.session.waitFor('return document.getElementById("inline").contentDocument?.readyState === "complete"');
+  assert.equal(await program.session.execute('return typeof document.getElementById("inline").contentWindow.__pelbrookChannel'), 'undefined');
   // The main frame keeps its commands.
-  assert.equal(await session.execute('return typeof window.__pelbrookChannel'), 'function');
-  const own = await session.executeAsync(invokeScript, ['app_data_dir', {}]);
+  assert.equal(await program.session.execute('return typeof window.__pelbrookChannel'), 'function');
+  const own = await program.session.executeAsync(invokeScript, ['app_data_dir', {}]);
   assert.equal(own.ok, true, own.error);
 });
 
 test('the main frame leaving for an https address opens it outside and the page stays', async () => {
-  const before = await session.execute('return location.href');
+  const before = await program.session.execute('return location.href');
   const target = `https://127.0.0.1:${await closedPort()}/posting/7`;
-  await session.execute(
+  await program.session.execute(
     `const a = document.createElement('a');
      a.id = 'same-tab-link';
      a.href = arguments[0];
@@ -179,8 +170,8 @@ test('the main frame leaving for an https address opens it outside and the page 
      document.body.appendChild(a);`,
     [target],
   );
-  await session.click('#same-tab-link');
+  await program.session.click('#same-tab-link');
   const opened = await waitUntil(() => handler.opened().includes(target));
   assert.ok(opened, `handler got: ${JSON.stringify(handler.opened())}`);
-  assert.equal(await session.execute('return location.href'), before);
+  assert.equal(await program.session.execute('return location.href'), before);
 });

@@ -1,48 +1,27 @@
 // Keyboard focus in the real window (WebKitGTK): the walkthrough takes focus and Escape closes
 // it; a drawer opened with Enter takes focus, keeps Tab inside, and gives focus back to its
 // opener on Escape; the page's name is the document's title.
-import { test, before, after } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { mkdtempSync } from 'node:fs';
-import { tmpdir } from 'node:os';
-import { join } from 'node:path';
-import { startLocalServices } from '../../web/tests/browser/localServices.mjs';
-import { DesktopSession } from './webdriver.mjs';
-import { programPath } from './paths.mjs';
+import { desktopProgram } from './desktopProgram.mjs';
 
-const home = mkdtempSync(join(tmpdir(), 'pelbrook-keyboard-'));
-const env = { XDG_DATA_HOME: join(home, 'data'), XDG_STATE_HOME: join(home, 'state'), HOME: home };
+const program = desktopProgram('keyboard');
 const CANDIDATE = 'jordan.lee@pelbrook.test';
 const KEY = { Tab: '\uE004', Enter: '\uE007', Escape: '\uE00C', Shift: '\uE008' };
-let services;
-let session;
-
-before(async () => {
-  services = await startLocalServices();
-  session = await DesktopSession.start({ binary: programPath, env });
-});
-
-after(async () => {
-  await session?.stop();
-  await services?.stop();
-});
 
 /** Real key presses, sent to whatever has focus (the driver's own keyboard input). */
 async function press(...keys) {
   const actions = keys.flatMap((k) => (k === 'Shift+Tab'
     ? [{ type: 'keyDown', value: KEY.Shift }, { type: 'keyDown', value: KEY.Tab }, { type: 'keyUp', value: KEY.Tab }, { type: 'keyUp', value: KEY.Shift }]
     : [{ type: 'keyDown', value: KEY[k] }, { type: 'keyUp', value: KEY[k] }]));
-  await session.call('POST', '/actions', { actions: [{ type: 'key', id: 'keyboard', actions }] });
+  await program.session.call('POST', '/actions', { actions: [{ type: 'key', id: 'keyboard', actions }] });
 }
 
-const focusIn = (selector) => session.execute(`return !!document.activeElement?.closest(${JSON.stringify(selector)})`);
+const focusIn = (selector) => program.session.execute(`return !!document.activeElement?.closest(${JSON.stringify(selector)})`);
 
 test('the walkthrough and a drawer take, keep and give back focus by keyboard', async () => {
-  await session.waitFor('return location.pathname === "/signin" && !!document.querySelector("#signin-email")', 30000);
-  const { email, password } = services.info.accounts.find((a) => a.email === CANDIDATE);
-  await session.type('#signin-email', email);
-  await session.type('#signin-password', password);
-  await session.click('.signin-card button[type="submit"]');
+  const { session } = program;
+  await program.signInAs(CANDIDATE);
   await session.waitFor('return location.pathname === "/"', 30000);
 
   // The walkthrough opens by itself and takes focus; Escape closes it.

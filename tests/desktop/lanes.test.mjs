@@ -4,42 +4,40 @@
 // the queue (runs already sent are recorded, never started again by themselves). Lanes
 // cancelled while they get ready send nothing; a run that finished just before the program
 // closed stays applied; and thirty two-posting batches each run both postings.
-import { test, before, after } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { existsSync, mkdtempSync, readFileSync, writeFileSync } from 'node:fs';
-import { tmpdir } from 'node:os';
+import { existsSync, readFileSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
-import { startLocalServices } from '../../web/tests/browser/localServices.mjs';
-import { DesktopSession } from './webdriver.mjs';
-import { clickButton, engineCall, openQueue, runRowsAs, until } from './pageSteps.mjs';
-import { programPath } from './paths.mjs';
+import { desktopProgram } from './desktopProgram.mjs';
+import { clickButton, engineCall, openQueue, tabScript, until } from './pageSteps.mjs';
 
-const home = mkdtempSync(join(tmpdir(), 'pelbrook-lanes-'));
-const dataDir = join(home, 'data', 'com.pelbrook.desktop');
-const env = {
-  XDG_DATA_HOME: join(home, 'data'),
-  XDG_STATE_HOME: join(home, 'state'),
-  HOME: home,
-  // Runs long enough (about 5 s) that the second lane starts while the first one still runs.
-  PELBROOK_STANDIN_DELAY_MS: '250',
-};
 // Runs that pass in a blink, for the tests that run many of them.
 const FAST = { PELBROOK_STANDIN_DELAY_MS: '0' };
 const JOURNAL = 'apply_lane_journal_v1';
 const EMAIL = 'jordan.lee@pelbrook.test';
-let services;
 let session;
 let candidate;
+// Runs long enough (about 5 s) that the second lane starts while the first one still runs.
+const program = desktopProgram('lanes', {
+  env: { PELBROOK_STANDIN_DELAY_MS: '250' },
+  startAtOnce: false,
+  setUp: async () => {
+    await startProgram();
+    await program.signInAs(EMAIL);
+    candidate = await engine('return e.signedInUser();');
+    assert.ok(candidate, 'signed in');
+  },
+});
 
 const settings = () => {
-  const file = join(dataDir, 'settings.json');
+  const file = join(program.dataDir, 'settings.json');
   return existsSync(file) ? JSON.parse(readFileSync(file, 'utf8')) : {};
 };
 
 const engine = (body, args) => engineCall(session, body, args);
 
 async function startProgram(extraEnv = {}) {
-  session = await DesktopSession.start({ binary: programPath, env: { ...env, ...extraEnv } });
+  session = await program.start(extraEnv);
   await session.waitFor('return typeof window.__pelbrookDispatch === "function" && !!window.__pelbrookEngine');
   // Every worker event the host hands to the page, kept for the routing check.
   await session.execute(`
@@ -52,28 +50,9 @@ async function startProgram(extraEnv = {}) {
   `);
 }
 
-before(async () => {
-  services = await startLocalServices();
-  await startProgram();
-  await session.waitFor('return location.pathname === "/signin" && !!document.querySelector("#signin-email")', 30000);
-  const { email, password } = services.info.accounts.find((a) => a.email === EMAIL);
-  await session.type('#signin-email', email);
-  await session.type('#signin-password', password);
-  await session.click('.signin-card button[type="submit"]');
-  await session.waitFor('return !!document.querySelector(".shell-bar")', 30000);
-  candidate = await engine('return e.signedInUser();');
-  assert.ok(candidate, 'signed in');
-});
-
-after(async () => {
-  await outage('DELETE').catch(() => undefined);
-  await session?.stop();
-  await services?.stop();
-});
-
 const posting = (path) => `https://jobs.example.com/acme/${path}`;
 const outage = (method, body) =>
-  fetch(`${services.info.backend.url}/__test/outages`, { method, body: body && JSON.stringify(body) });
+  fetch(`${program.services.info.backend.url}/__test/outages`, { method, body: body && JSON.stringify(body) });
 const workerEventsOf = async (runId) =>
   (await session.execute('return window.__workerEvents')).filter((payload) => payload.request_id === runId);
 
@@ -196,14 +175,14 @@ test('a program closed right after a run finished still shows it applied, and it
   assert.equal(JSON.stringify(record).includes('access_token'), false, 'no session in the journal');
   const runId = record.sent.args.client_run_id;
 
-  const rowOf = async () => (await runRowsAs(services, EMAIL, [runId]))[0];
+  const rowOf = async () => (await program.runRowsAs(EMAIL, [runId]))[0];
   await startProgram();
   await until(() => (settings()[JOURNAL] ?? []).length === 0, 30_000, 'the interrupted run to be settled');
   assert.equal((await until(rowOf, 30_000, 'the run row')).outcome, 'applied');
   await session.waitFor('return !!document.querySelector(".shell-bar")', 30000);
   await until(
     async () => {
-      await session.execute('[...document.querySelectorAll(".tab-nav")].find((t) => t.textContent === "Recent work")?.click()');
+      await session.execute(`${tabScript('Recent work')}?.click()`);
       // Listed as submitted, with the employer's-response choice that only an applied row has.
       return session.execute(
         `return [...document.querySelectorAll('.history-row')].some((row) =>
@@ -224,7 +203,7 @@ test('a program closed right after a run finished still shows it applied, and it
   await session.stop();
   const stored = settings();
   stored[JOURNAL] = [{ id: 'left-over', entry: { url, candidateUserId: candidate }, sent: record.sent }];
-  writeFileSync(join(dataDir, 'settings.json'), JSON.stringify(stored));
+  writeFileSync(join(program.dataDir, 'settings.json'), JSON.stringify(stored));
   await startProgram();
   await until(() => (settings()[JOURNAL] ?? []).length === 0, 30_000, 'the left-over record to be settled');
   await until(async () => (settings()['application_run_sync_outbox_v1'] ?? []).length === 0, 30_000, 'the outbox to empty');

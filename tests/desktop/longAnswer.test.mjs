@@ -1,42 +1,22 @@
 // A worker answer longer than the host reads (64 MiB) through the real program and the
 // stand-in worker: the host drops the line and fails the request it answered, so the lane ends
 // failed with the host's words instead of waiting forever, and the next posting still runs.
-import { test, before, after } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { mkdtempSync } from 'node:fs';
-import { tmpdir } from 'node:os';
-import { join } from 'node:path';
-import { startLocalServices } from '../../web/tests/browser/localServices.mjs';
-import { DesktopSession } from './webdriver.mjs';
-import { signIn } from './pageActions.mjs';
+import { desktopProgram } from './desktopProgram.mjs';
 import { engineCall } from './pageSteps.mjs';
-import { programPath } from './paths.mjs';
 
-const home = mkdtempSync(join(tmpdir(), 'pelbrook-long-answer-'));
-const env = {
-  XDG_DATA_HOME: join(home, 'data'),
-  XDG_STATE_HOME: join(home, 'state'),
-  HOME: home,
-  PELBROOK_STANDIN_DELAY_MS: '0',
-};
 const EMAIL = 'jordan.lee@pelbrook.test';
 const DROPPED = "the worker's answer was longer than 67108864 bytes and was dropped";
-let services;
-let session;
-
-before(async () => {
-  services = await startLocalServices();
-  session = await DesktopSession.start({ binary: programPath, env });
-  await signIn(session, services, EMAIL);
-  await session.waitFor('return !!window.__pelbrookEngine', 30000);
+const program = desktopProgram('long-answer', {
+  env: { PELBROOK_STANDIN_DELAY_MS: '0' },
+  setUp: async () => {
+    await program.signInAs(EMAIL);
+    await program.session.waitFor('return !!window.__pelbrookEngine', 30000);
+  },
 });
 
-after(async () => {
-  await session?.stop();
-  await services?.stop();
-});
-
-const engine = (body, args) => engineCall(session, body, args);
+const engine = (body, args) => engineCall(program.session, body, args);
 
 test('an answer too long for the host ends its lane failed with the host message; the next posting runs', async () => {
   const tooLong = 'https://jobs.example.com/acme/oversize/1';

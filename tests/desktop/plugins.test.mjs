@@ -2,40 +2,34 @@
 // app version, the settings store on disk, files served below the run
 // folders, and the sign-in links the program was started with or is handed
 // while it runs.
-import { test, before, after } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync, spawnSync } from 'node:child_process';
 import { chmodSync, existsSync, mkdtempSync, mkdirSync, readFileSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
-import { DesktopSession, invokeScript } from './webdriver.mjs';
+import { desktopProgram } from './desktopProgram.mjs';
+import { invokeScript } from './webdriver.mjs';
 import { programPath } from './paths.mjs';
 
 const repoRoot = fileURLToPath(new URL('../..', import.meta.url));
-const home = mkdtempSync(join(tmpdir(), 'pelbrook-plugins-'));
-const env = { XDG_DATA_HOME: join(home, 'data'), XDG_STATE_HOME: join(home, 'state'), HOME: home };
-const dataDir = join(home, 'data', 'com.pelbrook.desktop');
 const startLink = 'pelbrook://auth/callback?token_hash=start-hash&type=magiclink';
+const program = desktopProgram('plugins', {
+  services: false,
+  args: [startLink],
+  // The page's host module is loaded: these tests need its calls and events, not its screens.
+  ready: 'return document.readyState === "complete" && typeof window.__pelbrookDispatch === "function"',
+});
+const { dataDir } = program;
 const resume = join(dataDir, 'runs', 'run 1', 'resume.pdf');
 const resumeBytes = '%PDF-1.4 a small resume';
-let session;
+mkdirSync(join(dataDir, 'runs', 'run 1'), { recursive: true });
+writeFileSync(resume, resumeBytes);
+writeFileSync(join(dataDir, 'runs', 'run 1', 'cover%41.pdf'), 'cover');
+writeFileSync(join(dataDir, 'notes.txt'), 'not below a run folder');
 
-before(async () => {
-  mkdirSync(join(dataDir, 'runs', 'run 1'), { recursive: true });
-  writeFileSync(resume, resumeBytes);
-  writeFileSync(join(dataDir, 'runs', 'run 1', 'cover%41.pdf'), 'cover');
-  writeFileSync(join(dataDir, 'notes.txt'), 'not below a run folder');
-  session = await DesktopSession.start({ binary: programPath, env, args: [startLink] });
-  // The page's host module is loaded: these tests need its calls and events, not its screens.
-  await session.waitFor('return document.readyState === "complete" && typeof window.__pelbrookDispatch === "function"');
-});
-
-after(async () => {
-  await session?.stop();
-});
-
-const invoke = (cmd, payload = {}) => session.executeAsync(invokeScript, [cmd, payload]);
+const invoke = (cmd, payload = {}) => program.session.executeAsync(invokeScript, [cmd, payload]);
 
 // Fetches an asset address from the page: status, body text and Content-Range.
 const fetchScript = `
@@ -80,16 +74,16 @@ test('the settings store round-trips through settings.json in the data folder', 
 });
 
 test('files below the run folders are served, with ranges; others are refused', async () => {
-  const whole = await session.executeAsync(fetchScript, [assetUrl(resume), null]);
+  const whole = await program.session.executeAsync(fetchScript, [assetUrl(resume), null]);
   assert.deepEqual(whole, { status: 200, body: resumeBytes, range: null });
-  const part = await session.executeAsync(fetchScript, [assetUrl(resume), 'bytes=0-7']);
+  const part = await program.session.executeAsync(fetchScript, [assetUrl(resume), 'bytes=0-7']);
   assert.deepEqual(part, { status: 206, body: '%PDF-1.4', range: `bytes 0-7/${resumeBytes.length}` });
-  const outside = await session.executeAsync(fetchScript, [assetUrl(join(dataDir, 'notes.txt')), null]);
+  const outside = await program.session.executeAsync(fetchScript, [assetUrl(join(dataDir, 'notes.txt')), null]);
   assert.equal(outside.status, 403);
-  const missing = await session.executeAsync(fetchScript, [assetUrl(join(dataDir, 'runs', 'missing.pdf')), null]);
+  const missing = await program.session.executeAsync(fetchScript, [assetUrl(join(dataDir, 'runs', 'missing.pdf')), null]);
   assert.equal(missing.status, 404);
   // A name that itself looks percent-encoded is decoded exactly once.
-  const odd = await session.executeAsync(fetchScript, [assetUrl(join(dataDir, 'runs', 'run 1', 'cover%41.pdf')), null]);
+  const odd = await program.session.executeAsync(fetchScript, [assetUrl(join(dataDir, 'runs', 'run 1', 'cover%41.pdf')), null]);
   assert.deepEqual(odd, { status: 200, body: 'cover', range: null });
 });
 
@@ -98,7 +92,7 @@ test('the link the program was started with is the current deep link', async () 
 });
 
 test('a second start hands its link to the running program and ends', async () => {
-  await session.execute(`
+  await program.session.execute(`
     window.__deepLinks = [];
     const previous = window.__pelbrookDispatch;
     window.__pelbrookDispatch = (event, payload) => {
@@ -108,11 +102,11 @@ test('a second start hands its link to the running program and ends', async () =
   `);
   const laterLink = 'pelbrook://auth/callback?token_hash=later-hash&type=magiclink';
   // Started by the desktop: its launch token goes to the running window with the link.
-  const launched = { ...process.env, ...env, DESKTOP_STARTUP_ID: 'pelbrook-test-launch_TIME0' };
+  const launched = { ...process.env, ...program.env, DESKTOP_STARTUP_ID: 'pelbrook-test-launch_TIME0' };
   const second = spawnSync(programPath, [laterLink], { env: launched, timeout: 30000 });
   assert.equal(second.status, 0, second.stderr?.toString());
-  await session.waitFor('return window.__deepLinks.length > 0');
-  assert.deepEqual(await session.execute('return window.__deepLinks'), [[laterLink]]);
+  await program.session.waitFor('return window.__deepLinks.length > 0');
+  assert.deepEqual(await program.session.execute('return window.__deepLinks'), [[laterLink]]);
 });
 
 test('the install step registers the program for pelbrook links', async () => {

@@ -2,26 +2,18 @@
 // runs while the backend refuses writes to application_runs and run telemetry, the rows and
 // reports wait in the durable outboxes across a restart of the program, and all of them arrive
 // once the backend is back.
-import { test, before, after } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { execFileSync } from 'node:child_process';
-import { existsSync, mkdirSync, mkdtempSync, readFileSync, writeFileSync } from 'node:fs';
-import { tmpdir } from 'node:os';
+import { existsSync, readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { DEFAULT_SERVICE_KEY } from '../../testkit/backend/keys.js';
-import { startLocalServices } from '../../web/tests/browser/localServices.mjs';
-import { DesktopSession } from './webdriver.mjs';
-import { clickButton as clickPageButton, openQueue as openQueuePage, runRowsAs, until } from './pageSteps.mjs';
-import { outputDir, programPath } from './paths.mjs';
+import { desktopProgram } from './desktopProgram.mjs';
+import { applyToAll, clickTab, openQueue as openQueuePage, queuePasted, saveScreenshot, until } from './pageSteps.mjs';
 
-const home = mkdtempSync(join(tmpdir(), 'pelbrook-queue-'));
-const dataDir = join(home, 'data', 'com.pelbrook.desktop');
-const env = {
-  XDG_DATA_HOME: join(home, 'data'),
-  XDG_STATE_HOME: join(home, 'state'),
-  HOME: home,
-  PELBROOK_STANDIN_DELAY_MS: '40',
-};
+const program = desktopProgram('queue', {
+  env: { PELBROOK_STANDIN_DELAY_MS: '40' },
+  setUp: () => program.signInAs(CANDIDATE, { skipTour: true }),
+});
 const OUTBOX = 'application_run_sync_outbox_v1';
 const TELEMETRY_OUTBOX = 'application_telemetry_outbox_v1';
 const CANDIDATE = 'jordan.lee@pelbrook.test';
@@ -31,19 +23,17 @@ const POSTINGS = [
   'https://boards.greenhouse.io/fail/jobs/42',
   'https://boards.greenhouse.io/captcha/jobs/43',
 ];
-let services;
-let session;
 
 const settings = () => {
-  const file = join(dataDir, 'settings.json');
+  const file = join(program.dataDir, 'settings.json');
   return existsSync(file) ? JSON.parse(readFileSync(file, 'utf8')) : {};
 };
 
-const backend = () => services.info.backend;
+const backend = () => program.services.info.backend;
 const outage = (method, body) =>
   fetch(`${backend().url}/__test/outages`, { method, body: body && JSON.stringify(body) });
 
-const runRows = (runIds) => runRowsAs(services, CANDIDATE, runIds);
+const runRows = (runIds) => program.runRowsAs(CANDIDATE, runIds);
 
 /** The telemetry the backend received for the runs, read with the secret key. */
 async function telemetryOf(runIds) {
@@ -53,63 +43,24 @@ async function telemetryOf(runIds) {
   }).then((r) => r.json());
 }
 
-async function saveScreenshot(name) {
-  await session.executeAsync('const done = arguments[0]; requestAnimationFrame(() => requestAnimationFrame(() => done(true)));');
-  const file = join(outputDir, `${name}.png`);
-  mkdirSync(outputDir, { recursive: true });
-  writeFileSync(file, await session.screenshot());
-  const deviation = Number(execFileSync('convert', [file, '-format', '%[fx:standard_deviation]', 'info:']).toString());
-  assert.ok(deviation > 0.01, `${name} looks blank (standard deviation ${deviation})`);
-}
-
-const clickButton = (label) => clickPageButton(session, label);
-const openQueue = () => openQueuePage(session);
-
-before(async () => {
-  services = await startLocalServices();
-  session = await DesktopSession.start({ binary: programPath, env });
-  await session.waitFor('return location.pathname === "/signin" && !!document.querySelector("#signin-email")', 30000);
-  const account = services.info.accounts.find((a) => a.email === CANDIDATE);
-  await session.type('#signin-email', account.email);
-  await session.type('#signin-password', account.password);
-  await session.click('.signin-card button[type="submit"]');
-  await session.waitFor('return !!document.querySelector(".shell-bar")', 30000);
-  await session.waitFor('return !!document.querySelector(".tour-card")');
-  await session.click('.tour-card .tour-skip');
-  await session.waitFor('return !document.querySelector(".tour-card")');
-});
-
-after(async () => {
-  await outage('DELETE').catch(() => undefined);
-  await session?.stop();
-  await services?.stop();
-});
+const openQueue = () => openQueuePage(program.session);
 
 test('a batch run while the backend refuses run rows loses none of them, across a restart', async () => {
+  let { session } = program;
   await openQueue();
-  await until(() => clickButton('Paste URLs'), 10_000, 'the paste button');
-  // WebDriver's Enter key starts each new line.
-  await session.type('.paste-box textarea', POSTINGS.join('\uE007'));
-  await session.waitFor('return document.querySelector(".paste-box-hint")?.textContent === "3 URLs ready"').catch(async (error) => {
-    console.log('HINT', await session.execute('return [document.querySelector(".paste-box-hint")?.textContent, document.querySelector(".paste-box textarea")?.value, location.pathname]'));
-    throw error;
-  });
-  assert.ok(await clickButton('Add to queue'));
-  await session.waitFor('return document.querySelectorAll(".queue-row").length === 3');
+  await queuePasted(session, POSTINGS);
 
   assert.equal((await outage('POST', { table: 'application_runs' })).status, 201);
   assert.equal((await outage('POST', { rpc: 'ingest_application_run_telemetry' })).status, 201);
-  assert.ok(await clickButton('Apply to all 3'));
-  await session.waitFor('return !!document.querySelector("[role=dialog]")');
-  assert.ok(await clickButton('Apply to 3'));
+  await applyToAll(session, 3);
   await session.waitFor('return document.querySelectorAll(".lane-card.is-live").length > 0', 30000);
-  await saveScreenshot('queue-running');
+  await saveScreenshot(session, 'queue-running');
 
   // Every run ends; none of the rows could be written, so all three wait in the outbox.
   await session.waitFor('return document.querySelectorAll(".recent-row").length === 3', 120000);
   await until(() => (settings()[OUTBOX] ?? []).length === 3, 30_000, 'three rows in the outbox');
   await session.waitFor('return document.body.textContent.includes("Outcome not synced")', 30000);
-  await saveScreenshot('queue-finished');
+  await saveScreenshot(session, 'queue-finished');
   const runIds = settings()[OUTBOX].map((entry) => entry.row.run_id);
   assert.deepEqual(await runRows(runIds), []);
   assert.deepEqual(await telemetryOf(runIds), []);
@@ -122,14 +73,14 @@ test('a batch run while the backend refuses run rows loses none of them, across 
 
   // A new start delivers them: the page's mount sends every row that is due, and any row still
   // waiting out its retry pause goes with the next delivery after it.
-  session = await DesktopSession.start({ binary: programPath, env });
+  session = await program.start();
   await openQueue();
   await until(
     async () => {
       const queued = [...(settings()[OUTBOX] ?? []), ...(settings()[TELEMETRY_OUTBOX] ?? [])];
       if (queued.length === 0) return true;
       if (queued.every((entry) => entry.next_attempt_at <= Date.now())) {
-        await session.execute('[...document.querySelectorAll(".tab-nav")].find((t) => t.textContent === "Recent work").click()');
+        await clickTab(session, 'Recent work');
         await openQueue();
         await new Promise((resolve) => setTimeout(resolve, 2000));
       }

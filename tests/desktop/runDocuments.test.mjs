@@ -1,22 +1,25 @@
 // A run's documents in "Recent work" of the real program: a large tailored resume comes over the
 // host's channel and shows from a blob: address, a small one through asset://, and WebKit's PDF
 // viewer draws each inside the run's preview.
-import { test, before, after } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { randomUUID } from 'node:crypto';
-import { mkdtempSync, mkdirSync, writeFileSync } from 'node:fs';
-import { tmpdir } from 'node:os';
+import { mkdirSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
-import { startLocalServices } from '../../web/tests/browser/localServices.mjs';
-import { signIn, tabScript } from './pageActions.mjs';
-import { backendSignIn } from './pageSteps.mjs';
-import { DesktopSession } from './webdriver.mjs';
-import { programPath } from './paths.mjs';
+import { desktopProgram } from './desktopProgram.mjs';
+import { clickTab } from './pageSteps.mjs';
 
 const EMAIL = 'jordan.lee@pelbrook.test';
-const home = mkdtempSync(join(tmpdir(), 'pelbrook-run-documents-'));
-const env = { XDG_DATA_HOME: join(home, 'data'), XDG_STATE_HOME: join(home, 'state'), HOME: home };
-const runsDir = join(home, 'data', 'com.pelbrook.desktop', 'runs');
+const program = desktopProgram('run-documents', {
+  startAtOnce: false,
+  // The runs are on disk and linked in the backend before the program first lists them.
+  async setUp() {
+    const signedIn = await program.backendSession(EMAIL);
+    for (const run of runs) await addRun(run, signedIn.access_token, signedIn.user.id);
+    await program.start();
+  },
+});
+const runsDir = join(program.dataDir, 'runs');
 const onePagePdf = (padding) =>
   `%PDF-1.4\n%${'x'.repeat(padding)}\n1 0 obj<</Type/Catalog/Pages 2 0 R>>endobj 2 0 obj<</Type/Pages/Kids[3 0 R]/Count 1>>endobj ` +
   '3 0 obj<</Type/Page/Parent 2 0 R/MediaBox[0 0 200 200]>>endobj\ntrailer<</Root 1 0 R>>\n%%EOF\n';
@@ -24,9 +27,6 @@ const runs = [
   { id: randomUUID(), company: 'Large Resume Co', pdf: onePagePdf(3 << 20) },
   { id: randomUUID(), company: 'Small Resume Co', pdf: onePagePdf(10) },
 ];
-let services;
-let session;
-
 // A local run folder as the worker leaves it, and the backend's row that links it to the candidate.
 async function addRun(run, token, userId) {
   const folder = join(runsDir, `apply_2026-01-02T03-04-05-678Z_${run.id.slice(0, 8)}`);
@@ -37,7 +37,7 @@ async function addRun(run, token, userId) {
     JSON.stringify({ title: 'Staff Engineer', company: run.company, location: 'Remote' }),
   );
   writeFileSync(join(folder, 'resume-tailoring', 'tailored-resume.pdf'), run.pdf, 'latin1');
-  const backend = services.info.backend;
+  const backend = program.services.info.backend;
   const inserted = await fetch(`${backend.url}/rest/v1/application_runs`, {
     method: 'POST',
     headers: { apikey: backend.anonKey, authorization: `Bearer ${token}`, 'content-type': 'application/json' },
@@ -46,18 +46,6 @@ async function addRun(run, token, userId) {
   assert.ok(inserted.ok, `inserting the run row: ${inserted.status} ${await inserted.text()}`);
 }
 
-before(async () => {
-  services = await startLocalServices();
-  const signedIn = await backendSignIn(services, EMAIL);
-  for (const run of runs) await addRun(run, signedIn.access_token, signedIn.user.id);
-  session = await DesktopSession.start({ binary: programPath, env });
-});
-
-after(async () => {
-  await session?.stop();
-  await services?.stop();
-});
-
 // The preview frame below the run's row, once the page knows its address.
 const frameOf = (company) =>
   `const row = [...document.querySelectorAll('.history-row')].find((r) => r.textContent.includes(${JSON.stringify(company)}));
@@ -65,30 +53,30 @@ const frameOf = (company) =>
 
 // Opens the run's preview and waits for its frame's address.
 async function previewAddress(company) {
-  await session.execute(`${frameOf(company)} row.querySelector('button[aria-label="Preview documents"]').click();`);
-  await session.waitFor(`${frameOf(company)} return !!frame;`, 20000);
-  return session.execute(`${frameOf(company)} return frame.getAttribute('src');`);
+  await program.session.execute(`${frameOf(company)} row.querySelector('button[aria-label="Preview documents"]').click();`);
+  await program.session.waitFor(`${frameOf(company)} return !!frame;`, 20000);
+  return program.session.execute(`${frameOf(company)} return frame.getAttribute('src');`);
 }
 
 // WebKit's PDF viewer in the preview frame has drawn the document's one page.
 async function viewerDrewThePage() {
-  await session.switchToFrame('.history-preview iframe.rundocs-frame');
+  await program.session.switchToFrame('.history-preview iframe.rundocs-frame');
   try {
-    await session.switchToFrame('iframe');
+    await program.session.switchToFrame('iframe');
     try {
-      await session.waitFor('return document.querySelectorAll(".page").length === 1', 20000);
+      await program.session.waitFor('return document.querySelectorAll(".page").length === 1', 20000);
     } finally {
-      await session.switchToParent();
+      await program.session.switchToParent();
     }
   } finally {
-    await session.switchToParent();
+    await program.session.switchToParent();
   }
 }
 
 test('a large resume shows from a blob: address and a small one through asset://', async () => {
-  await signIn(session, services, EMAIL);
-  await session.execute(`${tabScript('Recent work')}.click()`);
-  await session.waitFor(
+  await program.signInAs(EMAIL);
+  await clickTab(program.session, 'Recent work');
+  await program.session.waitFor(
     `const rows = [...document.querySelectorAll('.history-row')].map((r) => r.textContent);
      return ${JSON.stringify(runs.map((r) => r.company))}.every((c) => rows.some((t) => t.includes(c)));`,
     30000,

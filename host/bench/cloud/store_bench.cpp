@@ -33,8 +33,12 @@
 #include "history/digest_cache.hpp"
 #include "history/history_commands.hpp"
 #include "history/list_runs.hpp"
+#include "history/local_run_ids.hpp"
+#include "history/local_runs.hpp"
+#include "history/record_cache.hpp"
 #include "ipc/arg_reader.hpp"
 #include "ipc/page_payload.hpp"
+#include "platform/dir_listing.hpp"
 #include "platform/file_entry.hpp"
 
 namespace fs = std::filesystem;
@@ -204,14 +208,19 @@ void bench_list_runs(const fs::path& base, testing::CommandHarness& harness) {
   const std::size_t records = Json::parse(first.text).size();
   RunListQuery routine_query{kOwner, kCandidate, ids.get<std::vector<std::string>>()};
   RunListQuery cloud_query{kOwner, kCandidate, std::nullopt};
+  const auto listing = list_runs_in(data, routine_query);
   std::size_t walked = 0;
   std::size_t same_work = 0;
   // Each round times every figure once, in an order that turns by one each round, so that
   // neither side always runs first or right after the other.
   std::vector<std::pair<std::vector<double>, std::function<void()>>> figures = {
-      {{}, [&] { harness.call("list_runs", query); }},      {{}, [&] { (void)list_runs_in(data, routine_query); }},
-      {{}, [&] { (void)list_runs_in(data, cloud_query); }}, {{}, [&] { walked = plain_walk(data); }},
+      {{}, [&] { harness.call("list_runs", query); }},
+      {{}, [&] { (void)list_runs_in(data, routine_query); }},
+      {{}, [&] { (void)list_runs_in(data, cloud_query); }},
+      {{}, [&] { walked = plain_walk(data); }},
       {{}, [&] { same_work = same_work_walk(data); }},
+      {{}, [&] { (void)list_local_runs(data / "runs", *routine_query.local_run_ids); }},
+      {{}, [&] { (void)run_list_json(*listing); }},
   };
   for (int round = 0; round < kRepeats * 3; ++round) {
     for (std::size_t i = 0; i < figures.size(); ++i) {
@@ -231,13 +240,19 @@ void bench_list_runs(const fs::path& base, testing::CommandHarness& harness) {
   const double cloud_ms = median_of_figure(2);
   const double walk_ms = median_of_figure(3);
   const double same_work_ms = median_of_figure(4);
+  const double scan_ms = median_of_figure(5);
+  const double write_ms = median_of_figure(6);
   std::printf("\nlist_runs (median of %d interleaved rounds, warm file cache)\n", kRepeats * 3);
   std::printf("  first listing of the process %7.1f ms  (every proved PDF hashed once)\n", cold_ms);
-  std::printf("  list_runs command          %9.1f ms  (%zu records, %zu bytes of reply, %zu digests remembered)\n",
-              list_ms, records, first.text.size(), listing_digest_cache().size());
+  std::printf(
+      "  list_runs command          %9.1f ms  (%zu records, %zu bytes of reply, %zu digests and %zu records "
+      "remembered)\n",
+      list_ms, records, first.text.size(), listing_digest_cache().size(), listing_record_cache().size());
   std::printf("    listing routine          %9.1f ms  (reading and sorting, one blocking job)\n", routine_ms);
   std::printf("      of it the cloud runs   %9.1f ms\n", cloud_ms);
+  std::printf("      of it the runs folder  %9.1f ms  (listing it and matching the ids)\n", scan_ms);
   std::printf("    decoding and reply       %9.1f ms  (the rest: ids in, records to JSON)\n", list_ms - routine_ms);
+  std::printf("      of it the reply's text %9.1f ms\n", write_ms);
   std::printf("  baseline: list + stat walk %9.1f ms  (%zu entries)\n", walk_ms, walked);
   std::printf("  baseline: the same work    %9.1f ms  (read + parse each result, hash each proved PDF: %zu)\n",
               same_work_ms, same_work);

@@ -23,8 +23,7 @@ std::optional<std::string> EmbeddedTable::get(std::string_view key) const {
 }
 
 std::vector<std::string_view> EmbeddedTable::csp_hashes(std::string_view) const {
-  if (script_hash.empty()) return {};
-  return {script_hash};
+  return {script_hashes.begin(), script_hashes.end()};
 }
 
 const EmbeddedEntry* resolve_embedded_request(const EmbeddedTable& table, std::string_view url_path) {

@@ -23,7 +23,8 @@ struct EmbeddedTable {
   const EmbeddedEntry* entries;  // in slot order
   std::size_t count;
   const phf::Displacement* displacements;  // phf::kBuckets pairs
-  std::string_view script_hash;            // "'sha256-<base64>'" of the script
+  // "'sha256-<base64>'" of each script (the start script and its chunks), by key.
+  std::span<const std::string_view> script_hashes;
 
   // The entry stored under exactly `key`; hashes once, compares one entry.
   const EmbeddedEntry* find(std::string_view key) const;

@@ -24,23 +24,39 @@ bool state_names_run(const Json& state, std::string_view owner, std::string_view
   return text_is("owner", owner) && text_is("candidate_user_id", candidate) && text_is("run_id", run);
 }
 
-// The folder's checked state, or nothing when any step fails.
-std::optional<CloudRunDir> read_run(int root_fd, const std::filesystem::path& root, const std::string& name,
-                                    std::string_view owner, std::string_view candidate, std::string_view run) {
-  auto folder = open_dir_at(root_fd, name.c_str());
-  if (!folder) return std::nullopt;
-  auto file = open_file_at(folder->get(), "cloud-state.json");
+}  // namespace
+
+std::optional<CloudRunDir> read_cloud_run(int root_fd, const std::filesystem::path& root, const CloudRunFolder& folder,
+                                          std::string_view owner, std::string_view candidate) {
+  auto opened = open_dir_at(root_fd, folder.name.c_str());
+  if (!opened) return std::nullopt;
+  auto file = open_file_at(opened->get(), "cloud-state.json");
   if (!file) return std::nullopt;
   struct stat info;
   if (::fstat(file->get(), &info) != 0) return std::nullopt;
   auto text = read_regular_file(file->get(), kMaxCloudArtifactBytes);
   if (!text) return std::nullopt;
   auto state = parse_json_document(*text);
-  if (!state || !state_names_run(*state, owner, candidate, run)) return std::nullopt;
-  return CloudRunDir{root / name, std::move(*state), mtime_ms_of(info)};
+  if (!state || !state_names_run(*state, owner, candidate, folder.run_id)) return std::nullopt;
+  return CloudRunDir{root / folder.name, std::move(*state), mtime_ms_of(info)};
 }
 
-}  // namespace
+std::vector<CloudRunFolder> cloud_run_folders(int root_fd, std::string_view owner, std::string_view candidate) {
+  std::vector<CloudRunFolder> folders;
+  if (!is_cloud_id(owner) || !is_cloud_id(candidate)) return folders;
+  const std::string prefix = cloud_run_folder_name(owner, candidate, "");
+  // A failure part-way through the listing keeps the folders found so far.
+  for_each_entry(root_fd, [&](const ListedEntry& entry) {
+    if (!entry.name.starts_with(prefix)) return;
+    const std::string_view run = entry.name.substr(prefix.size());
+    if (!is_cloud_id(run)) return;
+    std::string name(entry.name);
+    auto entry_kind = entry.kind ? FsResult<EntryKind>(*entry.kind) : entry_kind_at(root_fd, name.c_str());
+    if (!entry_kind || *entry_kind != EntryKind::directory) return;
+    folders.push_back({std::move(name), std::string(run)});
+  });
+  return folders;
+}
 
 std::vector<CloudRunDir> list_cloud_runs(const std::filesystem::path& root, std::string_view owner,
                                          std::string_view candidate) {
@@ -50,18 +66,9 @@ std::vector<CloudRunDir> list_cloud_runs(const std::filesystem::path& root, std:
   if (!kind || *kind != EntryKind::directory) return runs;
   auto root_fd = open_dir_no_follow(root);
   if (!root_fd) return runs;
-
-  const std::string prefix = cloud_run_folder_name(owner, candidate, "");
-  // A failure part-way through the listing keeps the runs found so far.
-  for_each_entry(root_fd->get(), [&](const ListedEntry& entry) {
-    if (!entry.name.starts_with(prefix)) return;
-    const std::string_view run = entry.name.substr(prefix.size());
-    if (!is_cloud_id(run)) return;
-    const std::string name(entry.name);
-    auto entry_kind = entry.kind ? FsResult<EntryKind>(*entry.kind) : entry_kind_at(root_fd->get(), name.c_str());
-    if (!entry_kind || *entry_kind != EntryKind::directory) return;
-    if (auto found = read_run(root_fd->get(), root, name, owner, candidate, run)) runs.push_back(std::move(*found));
-  });
+  for (const CloudRunFolder& folder : cloud_run_folders(root_fd->get(), owner, candidate)) {
+    if (auto found = read_cloud_run(root_fd->get(), root, folder, owner, candidate)) runs.push_back(std::move(*found));
+  }
   return runs;
 }
 

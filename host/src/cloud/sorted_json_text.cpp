@@ -1,23 +1,15 @@
 #include "cloud/sorted_json_text.hpp"
 
 #include <algorithm>
-#include <array>
 #include <functional>
 
 #include "cloud/json_depth.hpp"
+#include "cloud/plain_text_run.hpp"
 
 namespace pelbrook {
 namespace {
 
 using Byte = unsigned char;
-
-// Bytes that stand for themselves inside a string, in the source and in Json's
-// written form alike: printable ASCII (and DEL) other than the quote and the backslash.
-constexpr std::array<bool, 256> kPlainByte = [] {
-  std::array<bool, 256> plain{};
-  for (int c = 0x20; c < 0x80; ++c) plain[c] = c != '"' && c != '\\';
-  return plain;
-}();
 
 // The length of the well-formed UTF-8 sequence that starts with a byte of
 // 0x80 or more, or 0: no overlong forms, no surrogates, nothing past U+10FFFF.
@@ -156,7 +148,7 @@ class OutlineReader {
     as_written = true;
     plain = true;
     for (;;) {
-      while (at_ < end_ && kPlainByte[*at_]) ++at_;
+      at_ = skip_plain_text(at_, end_);
       if (at_ == end_) return false;
       const Byte c = *at_;
       if (c == '"') {

@@ -29,7 +29,7 @@ asio::awaitable<void> command_task(CommandBody body, CommandCall call) {
   std::string text;
   try {
     // Large replies (a step chunk, a worker's result) are written in runs.
-    text = result->json() ? write_json(*result->json()) : result->dump();
+    text = result->json() ? write_json(*result->json()) : result->take_dump();
   } catch (const Json::exception& error) {
     reply->reject(error.what());
     co_return;

@@ -28,13 +28,18 @@ asio::awaitable<CommandResult> list_runs(const CommandCall& call) {
   auto data = call.app->data_dir();
   if (!data) co_return fail(data.error());
   if (!query->operator_user_id || !query->candidate_user_id) co_return Json::array();
-  // The whole listing is one job: thousands of folders would otherwise mean
-  // thousands of hops between the task and the blocking pool.
-  auto job = [data = std::move(*data), query = std::move(*query)] { return list_runs_in(data, query); };
-  auto listed = co_await call.app->runtime->spawn_blocking(std::move(job));
-  if (!listed) co_return fail("background task failed");
-  if (!*listed) co_return fail(std::move(listed->error()));
-  co_return run_list_json(std::move(**listed));
+  // The whole listing is one job, its reply's text included: thousands of
+  // folders would otherwise mean thousands of hops between the task and the
+  // blocking pool, and megabytes of text would hold up a task thread.
+  auto job = [data = std::move(*data), query = std::move(*query)]() -> std::expected<JsonText, std::string> {
+    auto listed = list_runs_in(data, query);
+    if (!listed) return std::unexpected(std::move(listed.error()));
+    return run_list_json(*listed);
+  };
+  auto written = co_await call.app->runtime->spawn_blocking(std::move(job));
+  if (!written) co_return fail("background task failed");
+  if (!*written) co_return fail(std::move(written->error()));
+  co_return std::move(**written);
 }
 
 }  // namespace

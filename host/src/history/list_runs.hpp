@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "history/record_cache.hpp"
 #include "history/run_summary.hpp"
 
 namespace pelbrook {
@@ -18,7 +19,9 @@ struct RunListQuery {
   std::optional<std::vector<std::string>> local_run_ids;
 };
 
-std::expected<std::vector<RunSummary>, std::string> list_runs_in(const std::filesystem::path& data_dir,
-                                                                 const RunListQuery& query);
+// `cache` holds the records of earlier listings (see record_cache.hpp).
+std::expected<std::vector<ListedRun>, std::string> list_runs_in(const std::filesystem::path& data_dir,
+                                                                const RunListQuery& query,
+                                                                RecordCache& cache = listing_record_cache());
 
 }  // namespace pelbrook

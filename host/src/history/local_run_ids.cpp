@@ -28,22 +28,25 @@ std::optional<std::string_view> run_folder_id8(std::string_view name) {
   return tail;
 }
 
-RunIdMatcher::RunIdMatcher(const std::vector<std::string>& ids) : ids_(ids.begin(), ids.end()) {
-  for (const std::string& id : ids_) {
+RunIdMatcher::RunIdMatcher(const std::vector<std::string>& ids) {
+  ids_.reserve(ids.size());
+  for (const std::string& id : ids) {
+    if (!ids_.insert(id).second) continue;  // an id given twice is one id
     auto prefix = canonical_uuid_prefix(id);
     if (!prefix) continue;
-    auto [entry, added] = by_prefix_.try_emplace(std::string(*prefix), id);
-    if (!added) entry->second.reset();  // the set holds each id once, so this is another id
+    auto [entry, added] = by_prefix_.try_emplace(*prefix, id);
+    if (!added) entry->second.reset();  // another id with the same prefix
   }
 }
 
 std::optional<RunMatch> RunIdMatcher::match(std::string_view folder_name) const {
-  if (auto exact = ids_.find(std::string(folder_name)); exact != ids_.end()) return RunMatch{*exact};
+  if (auto exact = ids_.find(folder_name); exact != ids_.end()) return RunMatch{std::string(*exact)};
   auto id8 = run_folder_id8(folder_name);
   if (!id8) return std::nullopt;
-  auto found = by_prefix_.find(std::string(*id8));
+  auto found = by_prefix_.find(*id8);
   if (found == by_prefix_.end()) return std::nullopt;
-  return RunMatch{found->second};
+  if (!found->second) return RunMatch{std::nullopt};
+  return RunMatch{std::string(*found->second)};
 }
 
 }  // namespace pelbrook

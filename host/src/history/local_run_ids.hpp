@@ -20,8 +20,10 @@ struct RunMatch {
   std::optional<std::string> server_run_id;  // none when the prefix was ambiguous
 };
 
-// Built once per listing from the page's ids; a folder matches by its exact
-// name first, then by the id prefix at the end of its name.
+// Built once per listing from the page's ids, which must outlive it (it holds
+// views of them: a listing matches thousands of folder names, none of which
+// should cost a copy); a folder matches by its exact name first, then by the
+// id prefix at the end of its name.
 class RunIdMatcher {
  public:
   explicit RunIdMatcher(const std::vector<std::string>& ids);
@@ -30,9 +32,9 @@ class RunIdMatcher {
   std::optional<RunMatch> match(std::string_view folder_name) const;
 
  private:
-  std::unordered_set<std::string> ids_;
+  std::unordered_set<std::string_view> ids_;
   // prefix -> the one id that has it, or none when two or more do
-  std::unordered_map<std::string, std::optional<std::string>> by_prefix_;
+  std::unordered_map<std::string_view, std::optional<std::string_view>> by_prefix_;
 };
 
 }  // namespace pelbrook

@@ -15,9 +15,10 @@
 namespace pelbrook {
 
 inline constexpr std::size_t kParallelMapMaxThreads = 8;
-// `batch`: how many items a thread takes at a time.
-template <class Out, class In, class Fn>
-std::vector<Out> parallel_map(std::vector<In>& items, Fn fn, std::size_t batch = 64) {
+// `batch`: how many items a thread takes at a time. Items of a vector that is
+// not const are moved into `fn`.
+template <class Out, class Items, class Fn>
+std::vector<Out> parallel_map(Items& items, Fn fn, std::size_t batch = 64) {
   std::vector<Out> out(items.size());
   std::atomic<std::size_t> next{0};
   std::exception_ptr failure;

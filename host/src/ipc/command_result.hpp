@@ -35,10 +35,16 @@ class WireJson {
 
   // Compact JSON text. Text that is not UTF-8 throws Json::exception, or
   // becomes U+FFFD when `replace_invalid_utf8` is set.
-  std::string dump(bool replace_invalid_utf8 = false) const {
+  std::string dump(bool replace_invalid_utf8 = false) const& {
     if (const auto* text = std::get_if<JsonText>(&value_)) return text->text;
     return std::get<Json>(value_).dump(
         -1, ' ', false, replace_invalid_utf8 ? Json::error_handler_t::replace : Json::error_handler_t::strict);
+  }
+  // The same, moving a written record's text out rather than copying it (a
+  // long list is megabytes); the value is spent afterwards.
+  std::string take_dump(bool replace_invalid_utf8 = false) {
+    if (auto* text = std::get_if<JsonText>(&value_)) return std::move(text->text);
+    return dump(replace_invalid_utf8);
   }
   // The same, appended to `out`.
   void dump_to(std::string& out, bool replace_invalid_utf8 = false) const {

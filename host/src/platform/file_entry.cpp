@@ -49,24 +49,36 @@ FsResult<std::string> read_regular_file(int fd, std::uint64_t limit, ReadFunctio
   if (!S_ISREG(info.st_mode)) return std::unexpected(std::make_error_code(std::errc::invalid_argument));
   const auto size = static_cast<std::uint64_t>(info.st_size);
   if (size > limit) return std::unexpected(std::make_error_code(std::errc::file_too_large));
-  // One byte beyond the size seen tells a file that grew meanwhile.
-  std::string bytes(static_cast<std::size_t>(size) + 1, '\0');
+  // One byte beyond the size seen tells a file that grew meanwhile. The room is read into as
+  // it stands, never cleared first (a step chunk is 16 MiB).
+  std::string bytes;
+  std::size_t room = static_cast<std::size_t>(size) + 1;
   std::size_t filled = 0;
+  std::error_code failure;
+  bool ended = false;
   for (;;) {
-    if (filled == bytes.size()) {
-      if (bytes.size() > limit) return std::unexpected(std::make_error_code(std::errc::file_too_large));
-      bytes.resize(std::min<std::uint64_t>(bytes.size() * 2, limit + 1));
-    }
-    const ssize_t got = read(fd, bytes.data() + filled, bytes.size() - filled);
-    if (got < 0) {
-      if (errno == EINTR) continue;
-      return std::unexpected(last_error());
-    }
-    if (got == 0) break;
-    filled += static_cast<std::size_t>(got);
+    bytes.resize_and_overwrite(room, [&](char* data, std::size_t) {
+      while (filled < room) {
+        const ssize_t got = read(fd, data + filled, room - filled);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) {
+          failure = last_error();
+          break;
+        }
+        if (got == 0) {
+          ended = true;
+          break;
+        }
+        filled += static_cast<std::size_t>(got);
+      }
+      return filled;
+    });
+    if (failure) return std::unexpected(failure);
+    if (ended) break;
+    if (room > limit) return std::unexpected(std::make_error_code(std::errc::file_too_large));
+    room = static_cast<std::size_t>(std::min<std::uint64_t>(std::uint64_t{room} * 2, limit + 1));
   }
   if (filled > limit) return std::unexpected(std::make_error_code(std::errc::file_too_large));
-  bytes.resize(filled);
   return bytes;
 }
 

@@ -81,13 +81,13 @@ asio::awaitable<std::expected<std::invoke_result_t<Job&>, std::string>> Runtime:
     } catch (...) {
       outcome = std::unexpected(concat("task ", number, " panicked"));
     }
-    co_return outcome;
+    co_return std::move(outcome);
   };
   // Named locals: g++ 12 destroys temporaries of a co_await expression twice.
   auto pool = blocking();
   auto pending = asio::co_spawn(pool, std::move(run), asio::use_awaitable);
   Outcome outcome = co_await std::move(pending);
-  co_return outcome;
+  co_return std::move(outcome);
 }
 
 }  // namespace pelbrook

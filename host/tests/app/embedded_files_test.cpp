@@ -59,17 +59,28 @@ TEST(EmbeddedFiles, EveryFileOfTheBuildIsStoredCompressedAndComesBackByteForByte
   EXPECT_EQ(table.find("/index.htm"), nullptr);
 }
 
-TEST(EmbeddedFiles, TheScriptHashIsTheBase64Sha256OfTheScript) {
-  const std::string script = fixture("/assets/index-Ab12Cd.js");
+std::string script_hash(const std::string& key) {
+  const std::string script = fixture(key);
   unsigned char digest[32];
   unsigned int length = 0;
   EVP_Digest(script.data(), script.size(), digest, &length, EVP_sha256(), nullptr);
   unsigned char encoded[64];
   const int n = EVP_EncodeBlock(encoded, digest, 32);
-  const std::string expected = "'sha256-" + std::string(reinterpret_cast<char*>(encoded), n) + "'";
-  EXPECT_EQ(table.script_hash, expected);
-  EXPECT_EQ(table.script_hash.size(), 53u);
-  EXPECT_EQ(table.csp_hashes("/index.html"), std::vector<std::string_view>{expected});
+  return "'sha256-" + std::string(reinterpret_cast<char*>(encoded), n) + "'";
+}
+
+// Every script of the build has its hash, the chunks loaded later as much as the start script,
+// in the order of their keys.
+TEST(EmbeddedFiles, TheScriptHashesAreTheBase64Sha256OfEachScript) {
+  const std::vector<std::string> expected = {script_hash("/assets/AppShell-Gh56.js"),
+                                             script_hash("/assets/index-Ab12Cd.js")};
+  ASSERT_EQ(table.script_hashes.size(), 2u);
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    EXPECT_EQ(table.script_hashes[i], expected[i]);
+    EXPECT_EQ(table.script_hashes[i].size(), 53u);
+  }
+  EXPECT_NE(expected[0], expected[1]);
+  EXPECT_EQ(table.csp_hashes("/index.html"), (std::vector<std::string_view>{expected[0], expected[1]}));
 }
 
 TEST(EmbeddedFiles, ContentTypesFollowTheExtension) {

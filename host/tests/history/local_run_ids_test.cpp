@@ -55,7 +55,8 @@ TEST(LocalRunIds, FoldersMatchByNameFirstThenByAnUnambiguousPrefix) {
   const std::string lone = "ffffffff-0000-4000-8000-000000000003";
   const std::string upper = "EEEEEEEE-0000-4000-8000-000000000004";
   const std::string folder_name = "apply_2026_0a1b2c3d";
-  const RunIdMatcher matcher({one, two, lone, lone, upper, folder_name});
+  const std::vector<std::string> ids = {one, two, lone, lone, upper, folder_name};
+  const RunIdMatcher matcher(ids);
 
   auto server_id = [&](const std::string& name) -> std::optional<Expect> {
     auto match = matcher.match(name);

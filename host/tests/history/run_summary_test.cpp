@@ -17,7 +17,7 @@ TEST(RunSummaries, EveryKeyIsWrittenAndAbsentValuesAreNull) {
   local.run_dir = "/data/runs/apply_x_0a1b2c3d";
   local.job = JobSummary{"Engineer", std::nullopt, std::nullopt};
   // The records' own keys keep their contract order; only parsed values are sorted.
-  EXPECT_EQ(run_list_json({local}).text,
+  EXPECT_EQ(run_list_json({listed_run(local)}).text,
             R"([{"run_dir":"/data/runs/apply_x_0a1b2c3d","name":"apply_x_0a1b2c3d","result":null,"mtime_ms":5,)"
             R"("job":{"title":"Engineer","company":null,"location":null},"resume_pdf":null,"cover_letter_pdf":null,)"
             R"("cloud_run_id":null,"cloud_status":null,"cloud_stage":null,"server_run_id":null}])");
@@ -26,11 +26,13 @@ TEST(RunSummaries, EveryKeyIsWrittenAndAbsentValuesAreNull) {
 
 TEST(RunSummaries, ALongListIsWrittenInSlicesThatKeepItsOrder) {
   for (const std::size_t count : {255u, 256u, 257u, 1'000u}) {
-    std::vector<RunSummary> runs;
+    std::vector<ListedRun> runs;
     std::string expected = "[";
     for (std::size_t i = 0; i < count; ++i) {
-      runs.push_back(run("run-" + std::to_string(i), static_cast<std::int64_t>(i)));
-      expected += (i > 0 ? "," : "") + run_summary_json(runs.back()).text;
+      RunSummary summary = run("run-" + std::to_string(i), static_cast<std::int64_t>(i));
+      summary.server_run_id = "id-" + std::to_string(i);
+      expected += (i > 0 ? "," : "") + run_summary_json(summary).text;
+      runs.push_back(listed_run(std::move(summary)));
     }
     EXPECT_EQ(run_list_json(runs).text, expected + "]") << count << " runs";
   }
@@ -51,11 +53,18 @@ TEST(RunSummaries, TextsAreEscapedOnlyWhereJsonNeedsIt) {
 }
 
 TEST(RunSummaries, NewestFirstWithEqualTimesInDiscoveryOrder) {
-  std::vector<RunSummary> runs = {run("local-a", 10), run("local-b", 0), run("local-c", 20), run("local-d", 10),
-                                  run("cloud-e", 10), run("cloud-f", 0), run("cloud-g", 30)};
-  sort_run_summaries(runs);
+  std::vector<ListedRun> runs;
+  for (auto [name, time] : std::vector<std::pair<std::string, std::int64_t>>{{"local-a", 10},
+                                                                             {"local-b", 0},
+                                                                             {"local-c", 20},
+                                                                             {"local-d", 10},
+                                                                             {"cloud-e", 10},
+                                                                             {"cloud-f", 0},
+                                                                             {"cloud-g", 30}})
+    runs.push_back(ListedRun{time, nullptr, name});
+  sort_listed_runs(runs);
   std::vector<std::string> names;
-  for (const RunSummary& r : runs) names.push_back(r.name);
+  for (const ListedRun& r : runs) names.push_back(*r.server_run_id);
   EXPECT_EQ(names,
             (std::vector<std::string>{"cloud-g", "local-c", "local-a", "local-d", "cloud-e", "local-b", "cloud-f"}));
 }

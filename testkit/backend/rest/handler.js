@@ -2,6 +2,7 @@
 import { withClaims } from '../db/session.js';
 import { ApiError, fromDatabaseError, parseError } from './errors.js';
 import { contentRange, parseAccept, parsePrefer, parseRange } from './headers.js';
+import { createAutoAnalyze } from './auto-analyze.js';
 import { applyQueryParams, columnOrThrow, planNode, tableOrThrow } from './plan.js';
 import { parseSelect } from './parse-select.js';
 import { deleteStatement, insertStatement, readStatement, rpcStatement, updateStatement } from './statements.js';
@@ -141,6 +142,7 @@ async function insertRows(ctx, table, params, prefer, accept) {
   });
   const written = results.flatMap((r) => JSON.parse(r.body));
   const total = results.reduce((n, r) => n + Number(r.total), 0);
+  await ctx.wrote(table.name, total);
   const headers = { 'content-range': `*/${total}` };
   if (!returnRows) return { status: 201, headers, body: '' };
   return rowsBody(written, accept, 201, headers);
@@ -163,6 +165,7 @@ async function updateRows(ctx, table, params, prefer, accept) {
   const returnRows = prefer.returnMode === 'representation';
   if (!columns.length) return { status: 204, headers: {}, body: '' };
   const row = await run(ctx.db, ctx.auth, updateStatement(ctx.cache.schema, table, node, { values, columns, returnRows }));
+  await ctx.wrote(table.name, Number(row.total));
   const headers = { 'content-range': `*/${row.total}` };
   if (!returnRows) return { status: 204, headers, body: '' };
   return rowsBody(JSON.parse(row.body), accept, 200, headers);
@@ -173,6 +176,7 @@ async function deleteRows(ctx, table, params, prefer, accept) {
   requireConditions(node, 'DELETE');
   const returnRows = prefer.returnMode === 'representation';
   const row = await run(ctx.db, ctx.auth, deleteStatement(ctx.cache.schema, table, node, { returnRows }));
+  await ctx.wrote(table.name, Number(row.total));
   const headers = { 'content-range': `*/${row.total}` };
   if (!returnRows) return { status: 204, headers, body: '' };
   return rowsBody(JSON.parse(row.body), accept, 200, headers);
@@ -237,8 +241,9 @@ async function callProcedure(ctx, name, params, prefer, accept) {
 }
 
 export function createRestHandler({ db, cache }) {
+  const wrote = createAutoAnalyze(db, cache.schema);
   return async function handleRest(request) {
-    const ctx = { ...request, db, cache };
+    const ctx = { ...request, db, cache, wrote };
     try {
       checkProfile(request.headers);
       const prefer = parsePrefer(request.headers.prefer);

@@ -1,21 +1,15 @@
 // Accessibility of every page and of the drawers, dialogs and menus they open: axe-core with the
 // WCAG 2.0 and 2.1 A and AA rules, in both themes. Any serious or critical violation fails.
-import { afterAll, beforeAll, describe, expect, it } from "vitest";
-import type { Browser, Page } from "playwright-core";
-import { launchBrowser } from "./browser";
+import { describe, expect, it } from "vitest";
+import type { Page } from "playwright-core";
+import { useBrowser } from "./browser";
 import { seriousViolations, type AxeFinding } from "./axeCheck";
-import { openPage, pathOf, signIn, skipTourIfShown, tourClosedFiles } from "./signedInPage";
+import { openPage, openTab, pathOf, signInAs } from "./signedInPage";
 
 const CANDIDATE = "jordan.lee@pelbrook.test";
 const RECRUITER = "sam.rivera@northwind.test";
 
-let browser: Browser;
-beforeAll(async () => {
-  browser = await launchBrowser();
-});
-afterAll(async () => {
-  await browser?.close();
-});
+const browser = useBrowser();
 
 /** Collects the findings of each state checked, and fails once at the end with all of them. */
 function findings() {
@@ -32,15 +26,10 @@ function findings() {
   };
 }
 
-async function goTab(page: Page, name: string, path: string) {
-  await page.locator(".shell-nav").getByText(name, { exact: true }).click();
-  await expect.poll(() => pathOf(page)).toBe(path);
-}
-
 describe.each(["light", "dark"] as const)("axe, WCAG 2.1 A and AA, %s theme", (theme) => {
   it("the sign-in screen", async () => {
     const axe = findings();
-    const page = await openPage(browser, "/signin", {}, theme);
+    const page = await openPage(browser(), "/signin", {}, theme);
     await page.getByLabel("Email").waitFor();
     await axe.check(page, "sign-in");
     await page.close();
@@ -49,15 +38,7 @@ describe.each(["light", "dark"] as const)("axe, WCAG 2.1 A and AA, %s theme", (t
 
   it("a candidate's pages with their menus and drawers", async () => {
     const axe = findings();
-    const page = await openPage(
-      browser,
-      "/signin",
-      { storeFiles: await tourClosedFiles(CANDIDATE) },
-      theme,
-    );
-    await signIn(page, CANDIDATE);
-    await expect.poll(() => pathOf(page)).toBe("/");
-    await skipTourIfShown(page);
+    const page = await signInAs(browser(), CANDIDATE, { appearance: theme });
     await expect
       .poll(() => page.locator(".job-card").count(), { timeout: 30_000 })
       .toBeGreaterThan(0);
@@ -90,11 +71,11 @@ describe.each(["light", "dark"] as const)("axe, WCAG 2.1 A and AA, %s theme", (t
     await axe.check(page, "match detail");
     await page.goBack();
 
-    await goTab(page, "Applying to", "/queue");
+    await openTab(page, "Applying to", "/queue");
     await axe.check(page, "queue");
-    await goTab(page, "Recent work", "/history");
+    await openTab(page, "Recent work", "/history");
     await axe.check(page, "history");
-    await goTab(page, "Profile", "/profile");
+    await openTab(page, "Profile", "/profile");
     const edit = page.getByRole("button", { name: "Edit personal information" });
     await edit.waitFor();
     await axe.check(page, "profile");
@@ -102,14 +83,14 @@ describe.each(["light", "dark"] as const)("axe, WCAG 2.1 A and AA, %s theme", (t
     await page.locator(".drawer").waitFor();
     await axe.check(page, "profile drawer");
     await page.keyboard.press("Escape");
-    await goTab(page, "Documents", "/documents");
+    await openTab(page, "Documents", "/documents");
     await axe.check(page, "documents");
     const actions = page.getByRole("button", { name: /^Actions for / });
     await expect.poll(() => actions.count()).toBeGreaterThan(0);
     await actions.first().click();
     await axe.check(page, "document actions menu");
     await page.keyboard.press("Escape");
-    await goTab(page, "Preferences", "/settings");
+    await openTab(page, "Preferences", "/settings");
     await axe.check(page, "preferences");
 
     // The walkthrough, reopened from Help; closing it must not mark it seen on the shared backend.
@@ -131,11 +112,8 @@ describe.each(["light", "dark"] as const)("axe, WCAG 2.1 A and AA, %s theme", (t
 
   it("a recruiter's page and the candidate switcher", async () => {
     const axe = findings();
-    const page = await openPage(browser, "/signin", {}, theme);
-    await signIn(page, RECRUITER);
-    await expect.poll(() => pathOf(page)).toBe("/");
-    await skipTourIfShown(page);
-    await goTab(page, "Recruiter", "/recruiter");
+    const page = await signInAs(browser(), RECRUITER, { appearance: theme });
+    await openTab(page, "Recruiter", "/recruiter");
     await axe.check(page, "recruiter");
     await page.locator(".switcher-trigger").click();
     await axe.check(page, "candidate switcher");

@@ -1,50 +1,24 @@
 // The matches board and a match's page in the built page against the local backend, as the
 // demo candidate: filters, queueing, passing, the detail page and back.
-import { afterAll, beforeAll, describe, expect, it } from "vitest";
-import type { Browser, Page } from "playwright-core";
-import { baseUrl, launchBrowser, screenshotPath } from "./browser";
-import { addFakeHost, fakeSavedSettings } from "./fakeHostInit";
-import { demoAccount, localServices } from "./services";
+import { describe, expect, it } from "vitest";
+import type { Page } from "playwright-core";
+import { screenshotPath, useBrowser } from "./browser";
+import { fakeSavedSettings } from "./fakeHostInit";
+import { settled, signInAs } from "./signedInPage";
 
 const CANDIDATE = "jordan.lee@pelbrook.test";
 
-let browser: Browser;
-/** The walkthrough's record for the demo candidate on this device, so it does not open: closing
- * it would mark it seen on the shared backend for the other specs too. */
-let tourSeen: Record<string, unknown> = {};
-beforeAll(async () => {
-  browser = await launchBrowser();
-  const { backend } = localServices();
-  const answer = await fetch(`${backend.url}/auth/v1/token?grant_type=password`, {
-    method: "POST",
-    headers: { apikey: backend.anonKey, "content-type": "application/json" },
-    body: JSON.stringify({ email: CANDIDATE, password: demoAccount(CANDIDATE).password }),
-  });
-  const { user } = (await answer.json()) as { user: { id: string } };
-  tourSeen = {
-    [`first_run_tour:${user.id}`]: {
-      version: 1,
-      closedAt: new Date().toISOString(),
-      how: "skipped",
-    },
-  };
-});
-afterAll(async () => {
-  await browser?.close();
-});
+const browser = useBrowser();
 
+/** Signed in on the board, on a device that closed the walkthrough before: it must not open (closing
+ * it would mark it seen on the shared backend for the other specs too). */
 async function signedInBoard(appearance: "light" | "dark" = "light", settings = {}): Promise<Page> {
-  const page = await browser.newPage({ viewport: { width: 1280, height: 900 } });
-  await page.addInitScript(
-    (value) => localStorage.setItem("pelbrook.appearance", value),
+  const page = await signInAs(browser(), CANDIDATE, {
     appearance,
-  );
-  await addFakeHost(page, { storeFiles: { "settings.json": { ...tourSeen, ...settings } } });
-  await page.goto(`${baseUrl()}/signin`);
-  await page.getByLabel("Email").fill(CANDIDATE);
-  await page.getByLabel("Password").fill(demoAccount(CANDIDATE).password);
-  await page.getByRole("button", { name: "Continue" }).click();
-  await expect.poll(() => new URL(page.url()).pathname).toBe("/");
+    settings,
+    window: { viewport: { width: 1280, height: 900 } },
+    skipTour: false,
+  });
   await expect
     .poll(() => page.locator(".job-card").count(), { timeout: 30_000 })
     .toBeGreaterThan(0);
@@ -56,10 +30,6 @@ const cards = (page: Page) => page.locator(".job-grid .job-card");
 /** The board has no reload running. */
 const idle = (page: Page) =>
   expect.poll(() => page.locator(".board-progress, .job-grid.is-refetching").count()).toBe(0);
-const settled = (page: Page) =>
-  page.evaluate(
-    () => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done))),
-  );
 const boardCount = async (page: Page) =>
   Number(((await page.locator(".board-count strong").textContent()) ?? "").replace(/\D/g, ""));
 

@@ -1,18 +1,10 @@
 // Cloud runs in the built page against the local backend and the cloud server stand-in: three
 // queued roles go to the cloud, finish there, are copied to this device with their files
 // checked, and are listed under "Recent work" with their documents.
-import { afterAll, beforeAll, describe, expect, it } from "vitest";
-import type { Browser } from "playwright-core";
-import { launchBrowser, screenshotPath } from "./browser";
+import { describe, expect, it } from "vitest";
+import { screenshotPath, useBrowser } from "./browser";
 import { fakeHostCalls } from "./fakeHostInit";
-import {
-  openPage,
-  pathOf,
-  settled,
-  signIn,
-  skipTourIfShown,
-  tourClosedFiles,
-} from "./signedInPage";
+import { openTab, settled, signInAs } from "./signedInPage";
 
 const CANDIDATE = "jordan.lee@pelbrook.test";
 const POSTINGS = [
@@ -21,27 +13,12 @@ const POSTINGS = [
   "https://boards.greenhouse.io/harborviewclinic/jobs/4000003",
 ];
 
-let browser: Browser;
-beforeAll(async () => {
-  browser = await launchBrowser();
-});
-afterAll(async () => {
-  await browser?.close();
-});
+const browser = useBrowser();
 
 describe("cloud runs", () => {
   it("sends three queued roles to the cloud, follows them and lists the synced copies with their documents", async () => {
-    const page = await openPage(browser, "/signin", {
-      storeFiles: await tourClosedFiles(CANDIDATE),
-    });
-    await signIn(page, CANDIDATE);
-    await expect.poll(() => pathOf(page)).toBe("/");
-    await skipTourIfShown(page);
-    await page
-      .getByRole("navigation", { name: "Pages" })
-      .getByRole("button", { name: "Applying to" })
-      .click();
-    await expect.poll(() => pathOf(page)).toBe("/queue");
+    const page = await signInAs(browser(), CANDIDATE);
+    await openTab(page, "Applying to", "/queue");
 
     await page.getByRole("button", { name: "Paste URLs" }).click();
     await page.getByLabel("Posting links").fill(POSTINGS.join("\n"));
@@ -97,11 +74,7 @@ describe("cloud runs", () => {
     };
     await expect.poll(storedRuns, { timeout: 30_000 }).toBe(3);
 
-    await page
-      .getByRole("navigation", { name: "Pages" })
-      .getByRole("button", { name: "Recent work" })
-      .click();
-    await expect.poll(() => pathOf(page)).toBe("/history");
+    await openTab(page, "Recent work", "/history");
     const rows = page.locator(".history-row");
     await expect.poll(() => rows.count(), { timeout: 15_000 }).toBe(3);
     await expect

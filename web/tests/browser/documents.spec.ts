@@ -1,27 +1,19 @@
 // The documents page against the local backend: an operator uploads real resume files for a
 // candidate with an empty profile, then renames, sets the default, trashes and restores.
 import { fileURLToPath } from "node:url";
-import { afterAll, beforeAll, describe, expect, it } from "vitest";
-import type { Browser, Page } from "playwright-core";
-import { launchBrowser, screenshotPath } from "./browser";
-import { openPage, pathOf, settled, signIn } from "./signedInPage";
+import { describe, expect, it } from "vitest";
+import type { Page } from "playwright-core";
+import { screenshotPath, useBrowser } from "./browser";
+import { openTab, settled, signInAs } from "./signedInPage";
 
 const RECRUITER = "sam.rivera@northwind.test";
 const fixture = (name: string) =>
   fileURLToPath(new URL(`../../../testkit/fixtures/${name}`, import.meta.url));
 
-let browser: Browser;
-beforeAll(async () => {
-  browser = await launchBrowser();
-});
-afterAll(async () => {
-  await browser?.close();
-});
+const browser = useBrowser();
 
 async function documentsFor(candidate: string): Promise<Page> {
-  const page = await openPage(browser, "/signin");
-  await signIn(page, RECRUITER);
-  await expect.poll(() => pathOf(page)).toBe("/");
+  const page = await signInAs(browser(), RECRUITER);
   await page.locator(".switcher-trigger").click();
   await page
     .getByRole("dialog", { name: "Your candidates" })
@@ -30,11 +22,7 @@ async function documentsFor(candidate: string): Promise<Page> {
   await expect
     .poll(() => page.locator(".switcher-trigger .switcher-name").textContent())
     .toBe(candidate);
-  await page
-    .getByRole("navigation", { name: "Pages" })
-    .getByRole("button", { name: "Documents" })
-    .click();
-  await expect.poll(() => pathOf(page)).toBe("/documents");
+  await openTab(page, "Documents", "/documents");
   await expect.poll(() => page.locator(".page-hero-sub").count()).toBe(1);
   return page;
 }
@@ -119,10 +107,7 @@ describe("the documents page", () => {
     await settled(page);
     await page.screenshot({ path: screenshotPath("documents-light"), fullPage: true });
 
-    await page
-      .getByRole("navigation", { name: "Pages" })
-      .getByRole("button", { name: "Profile" })
-      .click();
+    await openTab(page, "Profile", "/profile");
     await expect
       .poll(() => page.locator(".section", { hasText: "Experience" }).first().textContent())
       .toContain("Harbor Logistics");

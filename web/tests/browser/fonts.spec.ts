@@ -1,18 +1,11 @@
-import { afterAll, beforeAll, expect, it } from "vitest";
-import type { Browser } from "playwright-core";
-import { baseUrl, launchBrowser } from "./browser";
+import { expect, it } from "vitest";
+import { baseUrl, useBrowser } from "./browser";
 import { addFakeHost } from "./fakeHostInit";
 
-let browser: Browser;
-beforeAll(async () => {
-  browser = await launchBrowser();
-});
-afterAll(async () => {
-  await browser?.close();
-});
+const browser = useBrowser();
 
 it("loads the bundled fonts from the page's own files", async () => {
-  const page = await browser.newPage();
+  const page = await browser().newPage();
   const fontRequests: string[] = [];
   page.on("request", (request) => {
     if (request.resourceType() === "font") fontRequests.push(request.url());

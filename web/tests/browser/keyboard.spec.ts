@@ -1,25 +1,16 @@
 // Keyboard alone: a drawer takes, keeps and gives back focus; focus stays on the board after
 // Pass; a filter menu answers the arrow keys and Escape; the skip link reaches the results.
-import { afterAll, beforeAll, describe, expect, it } from "vitest";
-import type { Browser, Page } from "playwright-core";
-import { launchBrowser } from "./browser";
-import { openPage, pathOf, signIn, skipTourIfShown, tourClosedFiles } from "./signedInPage";
+import { describe, expect, it } from "vitest";
+import type { Page } from "playwright-core";
+import { useBrowser } from "./browser";
+import { openTab, signInAs } from "./signedInPage";
 
 const CANDIDATE = "jordan.lee@pelbrook.test";
 
-let browser: Browser;
-beforeAll(async () => {
-  browser = await launchBrowser();
-});
-afterAll(async () => {
-  await browser?.close();
-});
+const browser = useBrowser();
 
 async function board(): Promise<Page> {
-  const page = await openPage(browser, "/signin", { storeFiles: await tourClosedFiles(CANDIDATE) });
-  await signIn(page, CANDIDATE);
-  await expect.poll(() => pathOf(page)).toBe("/");
-  await skipTourIfShown(page);
+  const page = await signInAs(browser(), CANDIDATE);
   await expect
     .poll(() => page.locator(".job-grid .job-card").count(), { timeout: 30_000 })
     .toBeGreaterThan(2);
@@ -103,11 +94,7 @@ describe("by keyboard alone", () => {
 
   it("a drawer takes focus, keeps Tab and Shift+Tab inside, and gives focus back on Escape", async () => {
     const page = await board();
-    await page
-      .getByRole("navigation", { name: "Pages" })
-      .getByRole("button", { name: "Profile" })
-      .click();
-    await expect.poll(() => pathOf(page)).toBe("/profile");
+    await openTab(page, "Profile", "/profile");
     await expect.poll(() => page.title()).toBe("Profile");
     const edit = page.getByRole("button", { name: "Edit personal information" });
     await edit.focus();

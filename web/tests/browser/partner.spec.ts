@@ -1,26 +1,22 @@
 // Recruiters sign in to their partner's platform, Preferences outlive a reload, and an update
 // is offered and downloaded: the built page against the local stand-ins, host faked.
-import { afterAll, beforeAll, describe, expect, it } from "vitest";
-import type { Browser, Page } from "playwright-core";
-import { baseUrl, launchBrowser, screenshotPath } from "./browser";
+import { describe, expect, it } from "vitest";
+import type { Page } from "playwright-core";
+import { baseUrl, screenshotPath, useBrowser } from "./browser";
 import { addFakeHost, fakeHostCalls, fakeSavedSettings } from "./fakeHostInit";
 import {
   openPage,
+  openTab,
   pathOf,
   settled,
   signIn,
+  signInAs,
   skipTourIfShown,
   tourClosedFiles,
 } from "./signedInPage";
 import { localServices } from "./services";
 
-let browser: Browser;
-beforeAll(async () => {
-  browser = await launchBrowser();
-});
-afterAll(async () => {
-  await browser?.close();
-});
+const browser = useBrowser();
 
 const platformLogin = (email: string) => {
   const account = localServices().partner.accounts.find((a) => a.email === email);
@@ -28,20 +24,16 @@ const platformLogin = (email: string) => {
   return account;
 };
 
-async function openRecruiterPage(page: Page) {
-  await expect.poll(() => pathOf(page)).toBe("/");
-  await page
-    .getByRole("navigation", { name: "Pages" })
-    .getByRole("button", { name: "Recruiter" })
-    .click();
-  await expect.poll(() => pathOf(page)).toBe("/recruiter");
+/** A recruiter signed in, on their "Recruiter" page. */
+async function recruiterPage(email: string): Promise<Page> {
+  const page = await signInAs(browser(), email);
+  await openTab(page, "Recruiter", "/recruiter");
+  return page;
 }
 
 describe("recruiters", () => {
   it("the built-in partner's recruiter connects its connector and sees the pill", async () => {
-    const page = await openPage(browser, "/signin");
-    await signIn(page, "riley.park@tovren.test");
-    await openRecruiterPage(page);
+    const page = await recruiterPage("riley.park@tovren.test");
     await expect.poll(() => page.locator(".page-hero-title").textContent()).toBe("Connect tovren.");
     const login = platformLogin("riley.park@tovren.test");
 
@@ -75,9 +67,7 @@ describe("recruiters", () => {
   });
 
   it("another partner's recruiter signs in to their staffing platform", async () => {
-    const page = await openPage(browser, "/signin");
-    await signIn(page, "sam.rivera@northwind.test");
-    await openRecruiterPage(page);
+    const page = await recruiterPage("sam.rivera@northwind.test");
     await expect
       .poll(() => page.locator(".page-hero-title").textContent())
       .toBe("Northwind Staffing.");
@@ -105,9 +95,7 @@ describe("recruiters", () => {
 
 describe("the candidate switcher", () => {
   it("keeps its width while filtering and needs no scroll bars", async () => {
-    const page = await openPage(browser, "/signin");
-    await signIn(page, "alex.morgan@northwind.test");
-    await expect.poll(() => pathOf(page)).toBe("/");
+    const page = await signInAs(browser(), "alex.morgan@northwind.test");
     await page.locator(".switcher-trigger").click();
     const menu = page.locator(".shell-switcher .menu");
     const measure = () =>
@@ -126,14 +114,8 @@ describe("the candidate switcher", () => {
   });
 
   it("is dimmed on a page for every candidate, but its open menu is in full colour", async () => {
-    const page = await openPage(browser, "/signin");
-    await signIn(page, "alex.morgan@northwind.test");
-    await expect.poll(() => pathOf(page)).toBe("/");
-    await page
-      .getByRole("navigation", { name: "Pages" })
-      .getByRole("button", { name: "Preferences" })
-      .click();
-    await expect.poll(() => pathOf(page)).toBe("/settings");
+    const page = await signInAs(browser(), "alex.morgan@northwind.test");
+    await openTab(page, "Preferences", "/settings");
     // Dimmed by colour, not by see-through text, so its texts stay readable.
     const dimming = () =>
       page
@@ -153,17 +135,14 @@ describe("the candidate switcher", () => {
 describe("preferences and updates", () => {
   it("saved Preferences survive a reload", async () => {
     // One context for both windows, so the second is still signed in.
-    const context = await browser.newContext({ viewport: { width: 1280, height: 820 } });
+    const context = await browser().newContext({ viewport: { width: 1280, height: 820 } });
     const page = await context.newPage();
     await addFakeHost(page, { storeFiles: await tourClosedFiles("jordan.lee@pelbrook.test") });
     await page.goto(`${baseUrl()}/signin`);
     await signIn(page, "jordan.lee@pelbrook.test");
     await expect.poll(() => pathOf(page)).toBe("/");
     await skipTourIfShown(page);
-    await page
-      .getByRole("navigation", { name: "Pages" })
-      .getByRole("button", { name: "Preferences" })
-      .click();
+    await openTab(page, "Preferences", "/settings");
     await page.getByLabel("Salutation").fill("Dear Hiring Team at Acme,");
     await page.getByLabel("Parallel lanes").fill("4");
     await page.getByRole("button", { name: "Save defaults" }).click();
@@ -188,7 +167,7 @@ describe("preferences and updates", () => {
   });
 
   it("an update is offered, downloads with progress, installs and restarts", async () => {
-    const page = await openPage(browser, "/signin");
+    const page = await openPage(browser(), "/signin");
     await page.evaluate(() => {
       const host = window.__pelbrookFakeHost!;
       host.handle("plugin:updater|check", () => ({

@@ -1,36 +1,19 @@
 // The profile page against the local backend: a candidate edits, sees the revision and restores
 // a section; an operator edits a candidate and sees the page follow at once.
-import { afterAll, beforeAll, describe, expect, it } from "vitest";
-import type { Browser, Locator, Page } from "playwright-core";
-import { launchBrowser, screenshotPath } from "./browser";
+import { describe, expect, it } from "vitest";
+import type { Locator, Page } from "playwright-core";
+import { screenshotPath, useBrowser } from "./browser";
 import { fakeSavedSettings } from "./fakeHostInit";
-import { openPage, pathOf, settled, signIn, tourClosedFiles } from "./signedInPage";
+import { openTab, settled, signInAs } from "./signedInPage";
 
 const CANDIDATE = "jordan.lee@pelbrook.test";
 const RECRUITER = "sam.rivera@northwind.test";
 
-let browser: Browser;
-beforeAll(async () => {
-  browser = await launchBrowser();
-});
-afterAll(async () => {
-  await browser?.close();
-});
+const browser = useBrowser();
 
 async function profileOf(email: string, appearance?: "light" | "dark"): Promise<Page> {
-  const page = await openPage(
-    browser,
-    "/signin",
-    { storeFiles: await tourClosedFiles(email) },
-    appearance,
-  );
-  await signIn(page, email);
-  await expect.poll(() => pathOf(page)).toBe("/");
-  await page
-    .getByRole("navigation", { name: "Pages" })
-    .getByRole("button", { name: "Profile" })
-    .click();
-  await expect.poll(() => pathOf(page)).toBe("/profile");
+  const page = await signInAs(browser(), email, { appearance });
+  await openTab(page, "Profile", "/profile");
   await expect.poll(() => page.locator(".profile-name").count()).toBe(1);
   return page;
 }

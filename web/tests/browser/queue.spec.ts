@@ -1,12 +1,12 @@
 // The queue page in the built page against the local backend, with the desktop host faked and
 // a scripted worker: paste links, start a batch, watch the lanes and the Recent list, and find
 // the run rows in the backend.
-import { afterAll, beforeAll, describe, expect, it } from "vitest";
-import type { Browser, Page } from "playwright-core";
-import { baseUrl, launchBrowser, screenshotPath } from "./browser";
-import { addFakeHost, fakeHostCalls } from "./fakeHostInit";
-import { demoAccount, localServices } from "./services";
-import { tourClosedFiles } from "./signedInPage";
+import { describe, expect, it } from "vitest";
+import type { Page } from "playwright-core";
+import { screenshotPath, useBrowser } from "./browser";
+import { fakeHostCalls } from "./fakeHostInit";
+import { localServices } from "./services";
+import { backendSignIn, openTab, signInAs } from "./signedInPage";
 import { seriousViolations, type AxeFinding } from "./axeCheck";
 
 const CANDIDATE = "jordan.lee@pelbrook.test";
@@ -17,15 +17,8 @@ const POSTINGS = [
 ];
 const UNSUPPORTED = "https://careers.example.com/jobs/17";
 
-let browser: Browser;
-beforeAll(async () => {
-  browser = await launchBrowser();
-});
-afterAll(async () => {
-  await browser?.close();
-});
+const browser = useBrowser();
 
-const pathOf = (page: Page) => new URL(page.url()).pathname;
 /** Scrolled to the top, with two frames drawn since. */
 const settled = (page: Page) =>
   page.evaluate(() => {
@@ -35,29 +28,12 @@ const settled = (page: Page) =>
   });
 
 async function signedInOnQueue(appearance: "light" | "dark"): Promise<Page> {
-  // A context of its own: axe's runner needs one.
-  const context = await browser.newContext({ viewport: { width: 1280, height: 900 } });
-  const page = await context.newPage();
-  page.on("close", () => void context.close());
-  await page.addInitScript(
-    (value) => localStorage.setItem("pelbrook.appearance", value),
+  const page = await signInAs(browser(), CANDIDATE, {
     appearance,
-  );
-  await addFakeHost(page, { storeFiles: await tourClosedFiles(CANDIDATE) });
-  await page.goto(`${baseUrl()}/signin`);
-  await page.getByLabel("Email").fill(CANDIDATE);
-  await page.getByLabel("Password").fill(demoAccount(CANDIDATE).password);
-  await page.getByRole("button", { name: "Continue" }).click();
-  await expect.poll(() => pathOf(page)).toBe("/");
+    window: { viewport: { width: 1280, height: 900 } },
+  });
   await expect.poll(() => page.locator(".agent-status").first().textContent()).toBe("agent ready");
-  const tour = page.locator(".tour-card");
-  if (await tour.isVisible()) await tour.getByRole("button", { name: "Skip" }).click();
-  await expect.poll(() => tour.count()).toBe(0);
-  await page
-    .getByRole("navigation", { name: "Pages" })
-    .getByRole("button", { name: "Applying to" })
-    .click();
-  await expect.poll(() => pathOf(page)).toBe("/queue");
+  await openTab(page, "Applying to", "/queue");
   return page;
 }
 
@@ -115,11 +91,7 @@ async function scriptWorker(page: Page) {
 
 async function backendRows(runIds: string[]) {
   const { backend } = localServices();
-  const token = await fetch(`${backend.url}/auth/v1/token?grant_type=password`, {
-    method: "POST",
-    headers: { apikey: backend.anonKey, "content-type": "application/json" },
-    body: JSON.stringify({ email: CANDIDATE, password: demoAccount(CANDIDATE).password }),
-  }).then((r) => r.json() as Promise<{ access_token: string }>);
+  const token = await backendSignIn(CANDIDATE);
   const rows = await fetch(
     `${backend.url}/rest/v1/application_runs?select=run_id,outcome,tool_count,duration_ms&run_id=in.(${runIds.join(",")})`,
     { headers: { apikey: backend.anonKey, authorization: `Bearer ${token.access_token}` } },

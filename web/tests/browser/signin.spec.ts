@@ -1,8 +1,8 @@
 // The built page against the local backend, with the desktop host faked: start, sign-in,
 // the signed-in frame, switching candidates, sign-out and sign-in links.
-import { afterAll, beforeAll, describe, expect, it } from "vitest";
-import type { Browser, Page } from "playwright-core";
-import { launchBrowser, screenshotPath } from "./browser";
+import { describe, expect, it } from "vitest";
+import type { Page } from "playwright-core";
+import { screenshotPath, useBrowser } from "./browser";
 import { fakeSavedSettings } from "./fakeHostInit";
 import type { FakeHostOptions } from "../../src/host/testing/hostFake";
 import { demoAccount, lastEmailedLink, localServices } from "./services";
@@ -11,16 +11,10 @@ import { openPage as openIn, pathOf, settled, signIn, skipTourIfShown } from "./
 const CANDIDATE = "jordan.lee@pelbrook.test";
 const RECRUITER = "sam.rivera@northwind.test";
 
-let browser: Browser;
-beforeAll(async () => {
-  browser = await launchBrowser();
-});
-afterAll(async () => {
-  await browser?.close();
-});
+const browser = useBrowser();
 
 const openPage = (path: string, options: FakeHostOptions = {}, appearance?: "light" | "dark") =>
-  openIn(browser, path, options, appearance);
+  openIn(browser(), path, options, appearance);
 
 /** The sign-in screen's entrance has finished: stage and form are fully shown. */
 const entered = (page: Page) =>

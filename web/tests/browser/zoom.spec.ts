@@ -1,31 +1,18 @@
 // At 200% zoom in a 1280×800 window (a 640×400 page): nothing scrolls sideways, the shell bar
 // wraps with Sign out in reach, every page tab can be scrolled fully into view, and a menu that
 // would leave the window opens the other way.
-import { afterAll, beforeAll, describe, expect, it } from "vitest";
-import type { Browser, Page } from "playwright-core";
-import { baseUrl, launchBrowser, screenshotPath } from "./browser";
-import { addFakeHost } from "./fakeHostInit";
-import { pathOf, signIn, skipTourIfShown } from "./signedInPage";
+import { describe, expect, it } from "vitest";
+import type { Page } from "playwright-core";
+import { screenshotPath, useBrowser } from "./browser";
+import { openTab, signInAs } from "./signedInPage";
 
-let browser: Browser;
-beforeAll(async () => {
-  browser = await launchBrowser();
-});
-afterAll(async () => {
-  await browser?.close();
-});
+const browser = useBrowser();
 
-async function zoomed(): Promise<Page> {
-  const context = await browser.newContext({
-    viewport: { width: 640, height: 400 },
-    deviceScaleFactor: 2,
+/** A recruiter signed in at 200% zoom: a 1280×800 window showing a 640×400 page. */
+const zoomedRecruiter = () =>
+  signInAs(browser(), "sam.rivera@northwind.test", {
+    window: { viewport: { width: 640, height: 400 }, deviceScaleFactor: 2 },
   });
-  const page = await context.newPage();
-  page.on("close", () => void context.close());
-  await addFakeHost(page, {});
-  await page.goto(`${baseUrl()}/signin`);
-  return page;
-}
 
 const inWindow = (page: Page, selector: string) =>
   page
@@ -38,13 +25,9 @@ const inWindow = (page: Page, selector: string) =>
 
 describe("at 200% zoom", () => {
   it("a recruiter's frame wraps instead of scrolling sideways, and no tab or menu is cut off", async () => {
-    const page = await zoomed();
-    await signIn(page, "sam.rivera@northwind.test");
-    await expect.poll(() => pathOf(page)).toBe("/");
-    await skipTourIfShown(page);
+    const page = await zoomedRecruiter();
+    await openTab(page, "Recruiter", "/recruiter");
     const nav = page.getByRole("navigation", { name: "Pages" });
-    await nav.getByRole("button", { name: "Recruiter" }).click();
-    await expect.poll(() => pathOf(page)).toBe("/recruiter");
     await page.waitForTimeout(500);
     await page.screenshot({ path: screenshotPath("zoom-recruiter") });
     const sideways = () =>
@@ -79,10 +62,7 @@ describe("at 200% zoom", () => {
   });
 
   it("the board's filter menus stay inside the window", async () => {
-    const page = await zoomed();
-    await signIn(page, "sam.rivera@northwind.test");
-    await expect.poll(() => pathOf(page)).toBe("/");
-    await skipTourIfShown(page);
+    const page = await zoomedRecruiter();
     const pills = page.locator(".board-filters .filter-pill");
     await expect.poll(() => pills.count(), { timeout: 30_000 }).toBeGreaterThan(2);
     const outside: string[] = [];

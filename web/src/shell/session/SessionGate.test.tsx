@@ -49,7 +49,7 @@ vi.mock("../backendClient", () => {
   return { backendClient, createBackendClient: () => connectorClient };
 });
 
-let host: FakeHost;
+let host: FakeHost | undefined;
 beforeEach(() => {
   vi.resetModules();
   backend.session = null;
@@ -59,14 +59,18 @@ beforeEach(() => {
 });
 afterEach(() => {
   host?.uninstall();
+  host = undefined;
   vi.restoreAllMocks();
 });
 
 const session = { user: { id: "user-1", email: "jordan@example.org" }, access_token: "t" };
 
 async function renderGate(path: string, settings: Record<string, unknown> = {}) {
-  host = installFakeHost({ storeFiles: { "settings.json": settings } });
+  host ??= installFakeHost({ storeFiles: { "settings.json": settings } });
   const { SessionGate } = await import("./SessionGate");
+  // The frame is a chunk the gate loads when a session is there: loaded here first, so that
+  // how long a loaded machine takes to compile it is no part of what these tests wait for.
+  await import("../frame/AppShell");
   const { ToastProvider } = await import("../kit");
   const { UpdaterProvider } = await import("../updates/UpdaterProvider");
   const location = memoryLocation({ path, record: true });
@@ -94,6 +98,32 @@ describe("before and without a session", () => {
     expect(shell.childElementCount).toBe(0);
     await act(async () => answer({ data: { session: null }, error: null }));
     expect(await screen.findByText("Welcome.")).toBeTruthy();
+  });
+
+  it("draws the sign-in screen with its final headline in the first render when the start reads answered before it", async () => {
+    const getSession = vi.fn(() =>
+      Promise.resolve({ data: { session: backend.session }, error: null }),
+    );
+    const { backendClient } = await import("../backendClient");
+    vi.spyOn(backendClient.auth, "getSession").mockImplementation(getSession as never);
+    host = installFakeHost({ storeFiles: { "settings.json": { signed_in_before: true } } });
+    const { beginStartReads } = await import("./startReads");
+    const { settingsStore } = await import("../settingsStore");
+    await beginStartReads(backendClient as never, settingsStore);
+    const reads = () =>
+      host!.calls.filter(
+        (call) =>
+          call.cmd === "plugin:store|get" &&
+          (call.payload as { key?: string }).key === "signed_in_before",
+      ).length;
+    expect(reads()).toBe(1);
+
+    await renderGate("/signin");
+    // No empty shell, and no blank headline waiting for a read: both are there at once.
+    expect(screen.getByText("Welcome back.")).toBeTruthy();
+    await act(async () => undefined);
+    expect(getSession).toHaveBeenCalledTimes(1);
+    expect(reads()).toBe(1);
   });
 
   it("leads any location to /signin, with the legacy dialog over it when old data is stored", async () => {
@@ -124,7 +154,7 @@ describe("the signed-in frame", () => {
     expect(within(nav).getByRole("button", { name: "Matches" }).getAttribute("aria-current")).toBe(
       "page",
     );
-    await waitFor(() => expect(host.savedSettings().signed_in_before).toBe(true));
+    await waitFor(() => expect(host!.savedSettings().signed_in_before).toBe(true));
   });
 
   it("a failed profile read shows 'Couldn't load your account', not the orphan screen", async () => {
@@ -153,7 +183,7 @@ describe("the signed-in frame", () => {
     signedIn({ data: { operating_mode: "direct" }, error: null }, { data: [], error: null });
     const { location } = await renderGate("/recruiter");
     await waitFor(() => expect(lastPath(location)).toBe("/"));
-    host.uninstall();
+    host!.uninstall();
     const again = await renderGate("/signin");
     await waitFor(() => expect(lastPath(again.location)).toBe("/"));
   });
@@ -161,7 +191,7 @@ describe("the signed-in frame", () => {
   it("clears a leftover active candidate of an account that is not an operator", async () => {
     signedIn({ data: { operating_mode: "direct" }, error: null }, { data: [], error: null });
     await renderGate("/", { active_candidate: "someone-else" });
-    await waitFor(() => expect(host.savedSettings().active_candidate).toBeNull());
+    await waitFor(() => expect(host!.savedSettings().active_candidate).toBeNull());
     const main = document.querySelector(".shell-main > [data-candidate]");
     expect(main?.getAttribute("data-candidate")).toBe("user-1");
   });

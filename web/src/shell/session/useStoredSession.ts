@@ -4,6 +4,7 @@
 import { useEffect, useState } from "react";
 import type { Session } from "@supabase/supabase-js";
 import { backendClient, type BackendClient } from "../backendClient";
+import { peekStartSession, takeStartSession } from "./startReads";
 
 export interface StoredSession {
   /** False until the first session read has answered. */
@@ -12,13 +13,26 @@ export interface StoredSession {
 }
 
 export function useStoredSession(client: BackendClient = backendClient): StoredSession {
-  const [state, setState] = useState<StoredSession>({ ready: false, session: null });
+  // The read begun before the first render, when it has answered, is the first state.
+  const [state, setState] = useState<StoredSession>(() => {
+    const settled = peekStartSession(client)?.settled;
+    return settled ? { ready: true, session: settled.value } : { ready: false, session: null };
+  });
   useEffect(() => {
     let live = true;
-    client.auth.getSession().then(
-      ({ data }) => {
+    const early = takeStartSession(client);
+    const read =
+      early?.promise ??
+      client.auth.getSession().then(({ data }) => {
         performance.mark("app:session-read");
-        if (live) setState({ ready: true, session: data.session ?? null });
+        return data.session ?? null;
+      });
+    read.then(
+      (session) => {
+        if (!live) return;
+        setState((current) =>
+          current.ready && current.session === session ? current : { ready: true, session },
+        );
       },
       (error) => {
         // A read that fails outright leaves the user signed out rather than on a blank window.

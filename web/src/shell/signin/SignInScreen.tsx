@@ -11,6 +11,7 @@ import { formatBackendError } from "../formatBackendError";
 import { BrandLockup, Button, Input, motionEase } from "../kit";
 import { settingsKeys } from "../settingsKeys";
 import { settingsStore } from "../settingsStore";
+import { peekStartSignedInBefore, takeStartSignedInBefore } from "../session/startReads";
 import { greetingFor } from "./greeting";
 import { requestSignInEmail, signInEmailNotice, type SignInEmailKind } from "./signInEmail";
 import { isNetworkFailure } from "../networkFailure";
@@ -30,11 +31,16 @@ const lineMotion = {
 } as const;
 
 function useSignedInBefore(): boolean | null {
-  const [before, setBefore] = useState<boolean | null>(null);
+  const [before, setBefore] = useState<boolean | null>(
+    () => peekStartSignedInBefore(settingsStore)?.settled?.value ?? null,
+  );
   useEffect(() => {
     let live = true;
-    settingsStore.get<unknown>(settingsKeys.signedInBefore).then(
-      (value) => live && setBefore(value === true),
+    const read =
+      takeStartSignedInBefore(settingsStore)?.promise ??
+      settingsStore.get<unknown>(settingsKeys.signedInBefore).then((value) => value === true);
+    read.then(
+      (value) => live && setBefore(value),
       () => live && setBefore(false),
     );
     return () => {
