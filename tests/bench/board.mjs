@@ -83,14 +83,17 @@ const filterToBoard = `
     check();
   }, 300);`;
 
+// The box that scrolls the board: the shell when it scrolls by itself, else the document.
+const scroller = `((shell) => (shell && getComputedStyle(shell).overflowY !== "visible" ? shell : document.scrollingElement))(document.querySelector(".app-shell"))`;
+
 // Frame times while the board scrolls under real wheel input: from the first frame that
 // handles a scroll event, each interval that ends the frame painting it. Frames with no scroll
 // (waiting for the next wheel batch) are left out, so idle frames never dilute the figures.
 const watchFrames = `
-  const box = document.querySelector(".app-shell");
+  const box = ${scroller};
   box.scrollTop = 0;
   const watch = { frames: [], pending: false, previous: false, last: 0, on: true };
-  box.addEventListener("scroll", () => { watch.pending = true; }, { passive: true });
+  document.addEventListener("scroll", () => { watch.pending = true; }, { capture: true, passive: true });
   const tick = (now) => {
     if (!watch.on) return;
     if (watch.previous) watch.frames.push(now - watch.last);
@@ -130,7 +133,7 @@ async function scrollWithWheel() {
   for (let batch = 0; batch < 400; batch += 1) {
     await session.call('POST', '/actions', wheelBatch(), 60000);
     const [top, atEnd] = await session.execute(
-      'const box = document.querySelector(".app-shell"); return [box.scrollTop, box.scrollTop + box.clientHeight >= box.scrollHeight - 1];',
+      `const box = ${scroller}; return [box.scrollTop, box.scrollTop + box.clientHeight >= box.scrollHeight - 1];`,
     );
     if (atEnd) break;
     if (batch > 0 && top === lastTop) {
@@ -145,7 +148,7 @@ async function scrollWithWheel() {
     requestAnimationFrame(() => requestAnimationFrame(() => {
       const watch = window.__boardFrames;
       watch.on = false;
-      const box = document.querySelector(".app-shell");
+      const box = ${scroller};
       done({ frames: watch.frames, atEnd: box.scrollTop + box.clientHeight >= box.scrollHeight - 1, height: box.scrollHeight });
     }));`);
 }
@@ -158,10 +161,19 @@ async function reads(remote) {
 
 const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
 const results = { signIn: [], signInReads: [], filter: [], filterReads: [], scroll: [], styled: {} };
-// Styles to scroll the board with besides its own: BOARD_SCROLL_STYLES='{"name":"css",…}'.
-const scrollStyles = JSON.parse(
-  process.env.BOARD_SCROLL_STYLES ?? '{"the former blurred card shadow":".job-card { box-shadow: 0 1px 2px rgba(0, 19, 46, 0.05) }"}',
-);
+// Styles to scroll the board with besides its own: BOARD_SCROLL_STYLES='{"name":"css",…}'. By
+// default the former frame (the shell as a scrolling box under a sticky blurred bar, cards laid
+// out on coming near), without and with the former blurred card shadow.
+const formerFrame =
+  '.app-shell { height: 100%; overflow-y: auto } ' +
+  '.shell-bar { position: sticky; top: 0; backdrop-filter: blur(12px) saturate(140%); -webkit-backdrop-filter: blur(12px) saturate(140%) } ' +
+  '.job-card { content-visibility: auto; contain-intrinsic-size: auto 300px }';
+const scrollStyles = process.env.BOARD_SCROLL_STYLES
+  ? JSON.parse(process.env.BOARD_SCROLL_STYLES)
+  : {
+      'the former frame': formerFrame,
+      'the former frame and blurred card shadow': `${formerFrame} .job-card { box-shadow: 0 1px 2px rgba(0, 19, 46, 0.05) }`,
+    };
 
 try {
   await session.waitFor('return !!document.querySelector("#signin-email")', 60000);
@@ -196,8 +208,8 @@ try {
       const check = () => { const n = document.querySelectorAll(".job-grid .job-card").length;
         if (n === last) done(n); else { last = n; setTimeout(check, 300); } };
       check();`);
-    // The board as built, and beside it the same board with a style added (by default the
-    // former blurred card shadow), alternating which scrolls first.
+    // The board as built, and beside it the same board with styles added (by default the
+    // former frame), alternating which scrolls first.
     const passes = [[null, ''], ...Object.entries(scrollStyles)];
     if (run % 2 === 1) passes.reverse();
     for (const [name, css] of passes) {

@@ -1,6 +1,7 @@
-// Moving between pages in the real window: the main area is one scrolling box for every page,
+// Moving between pages in the real window: the document scrolls for every page,
 // and a page opened from a tab starts at its top, not at the position the page before it was
-// scrolled to (WebKitGTK keeps that position where Chromium happens to clamp it to the top).
+// scrolled to (WebKitGTK keeps that position where Chromium happens to clamp it to the top); and
+// the page behind an open drawer does not move under the wheel.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { desktopProgram } from './desktopProgram.mjs';
@@ -9,7 +10,7 @@ import { twoFrames } from './pageSteps.mjs';
 const program = desktopProgram('page-scroll');
 const CANDIDATE = 'jordan.lee@pelbrook.test';
 
-const shellTop = () => program.session.execute('return document.querySelector(".app-shell").scrollTop');
+const shellTop = () => program.session.execute('return document.scrollingElement.scrollTop');
 
 async function openTab(label, path) {
   const { session } = program;
@@ -37,9 +38,41 @@ test('a page opened from a tab starts at its top', async () => {
   for (const [label, path] of pages) await openTab(label, path);
   // Round again from the board, where the first round ended.
   for (const [label, path] of pages) {
-    await session.execute('const box = document.querySelector(".app-shell"); box.scrollTop = box.scrollHeight;');
+    await session.execute('const box = document.scrollingElement; box.scrollTop = box.scrollHeight;');
     assert.ok((await shellTop()) > 0, `the page before ${label} scrolls`);
     await openTab(label, path);
     assert.deepEqual([label, await shellTop()], [label, 0]);
   }
+});
+
+// One notch of real wheel input at a point of the window. WebKitWebDriver takes a wheel
+// source's deltas as positions for as long as the session lasts, so each call goes one notch
+// further than the last.
+let wheelAt = 0;
+async function wheel(x, y) {
+  const { session } = program;
+  wheelAt += 400;
+  await session.call('POST', '/actions', {
+    actions: [{ type: 'wheel', id: 'wheel', actions: [{ type: 'scroll', x, y, deltaX: 0, deltaY: wheelAt, duration: 16, origin: 'viewport' }] }],
+  });
+  await twoFrames(session);
+}
+
+test('the page behind an open drawer stays still under the wheel', async () => {
+  const { session } = program;
+  await openTab('Profile', '/profile');
+  // However short the page is, it is made long enough to scroll.
+  await session.execute('document.body.style.minHeight = "300vh"');
+  await session.click('button[aria-label="Edit personal information"]');
+  await session.waitFor('return !!document.querySelector(".drawer")');
+  await session.execute('window.scrollTo(0, 100)');
+  assert.equal(await shellTop(), 100);
+  await wheel(20, 300);
+  assert.equal(await shellTop(), 100, 'the wheel over the scrim scrolled the page behind');
+
+  await session.execute('document.dispatchEvent(new KeyboardEvent("keydown", { key: "Escape" }))');
+  await session.waitFor('return !document.querySelector(".drawer")');
+  await wheel(20, 300);
+  assert.ok((await shellTop()) > 100, 'the wheel scrolls the page once the drawer is closed');
+  await session.execute('document.body.style.minHeight = ""');
 });

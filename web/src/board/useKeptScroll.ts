@@ -25,8 +25,10 @@ export function useKeptScroll(hidden: boolean, anchor: RefObject<HTMLElement>) {
     const follow = () => {
       if (!hiddenNow.current) position.current = box.scrollTop;
     };
-    box.addEventListener("scroll", follow, { passive: true });
-    return () => box.removeEventListener("scroll", follow);
+    // The document's scroll events go to the window, not to its scrolling element.
+    const target: EventTarget = box === document.scrollingElement ? window : box;
+    target.addEventListener("scroll", follow, { passive: true });
+    return () => target.removeEventListener("scroll", follow);
   }, [anchor]);
 
   const wasHidden = useRef(hidden);

@@ -42,6 +42,19 @@ describe.each(["light", "dark"] as const)("axe, WCAG 2.1 A and AA, %s theme", (t
     await expect
       .poll(() => page.locator(".job-card").count(), { timeout: 30_000 })
       .toBeGreaterThan(0);
+    // Every card drawn and faded in (each batch drawn starts transparent), cards far down the
+    // board included: they are all laid out and checked.
+    await expect
+      .poll(
+        () =>
+          page.evaluate(() =>
+            [...document.querySelectorAll(".job-grid > *")].every(
+              (item) => getComputedStyle(item).opacity === "1",
+            ),
+          ),
+        { timeout: 30_000 },
+      )
+      .toBe(true);
     await axe.check(page, "board");
 
     await page.locator(".board-filters .filter-pill").first().click();

@@ -192,7 +192,7 @@ describe("the matches board", () => {
     const target = cards(page).nth(7);
     await target.scrollIntoViewIfNeeded();
     const title = (await target.locator(".job-card-title").textContent())!;
-    const scrolled = await page.evaluate(() => document.querySelector(".app-shell")!.scrollTop);
+    const scrolled = await page.evaluate(() => document.scrollingElement!.scrollTop);
     expect(scrolled).toBeGreaterThan(0);
     const jobId = await target.getAttribute("data-job-id");
     await target.locator(".job-card-body").click();
@@ -214,7 +214,7 @@ describe("the matches board", () => {
     await back.click();
     await expect.poll(() => new URL(page.url()).pathname).toBe("/");
     await expect
-      .poll(() => page.evaluate(() => document.querySelector(".app-shell")!.scrollTop))
+      .poll(() => page.evaluate(() => document.scrollingElement!.scrollTop))
       .toBe(scrolled);
     expect(await page.locator(".filter-pill.is-set").filter({ hasText: "Hybrid" }).count()).toBe(1);
     // Focus is back on the card that opened the page.

@@ -22,13 +22,19 @@ describe("the profile page", () => {
   it("a candidate edits a section, sees the revision and restores it", async () => {
     const page = await profileOf(CANDIDATE);
     await expect.poll(() => page.locator(".completeness-pill").textContent()).toMatch(/% ready/);
-    // Only the frame scrolls: nothing on the page reaches below the window.
+    // The document is the one scroller, and it reaches no further than the frame: nothing
+    // positioned on the page hangs below it and scrolls the page a second time.
     expect(
       await page.evaluate(() => {
         const root = document.scrollingElement!;
-        return root.scrollHeight - root.clientHeight;
+        const shell = document.querySelector(".app-shell")!;
+        const frameEnd = Math.max(
+          root.clientHeight,
+          Math.ceil(shell.getBoundingClientRect().bottom),
+        );
+        return [root.scrollHeight <= frameEnd, shell.scrollHeight - shell.clientHeight];
       }),
-    ).toBe(0);
+    ).toEqual([true, 0]);
 
     const phoneBefore = await page
       .locator(".profile-identity-row .text-muted")

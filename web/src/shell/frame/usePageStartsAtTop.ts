@@ -1,4 +1,4 @@
-// The main area scrolls as one box for every page, so a page opened from another would show
+// The document scrolls for every page, so a page opened from another would show
 // at the other page's scroll position, its heading and the tab row out of sight. A new page
 // starts at its top. The board and a match's page share one key: the board keeps its own
 // position while a match is open (useKeptScroll).
