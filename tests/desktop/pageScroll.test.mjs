@@ -1,7 +1,8 @@
 // Moving between pages in the real window: the document scrolls for every page,
 // and a page opened from a tab starts at its top, not at the position the page before it was
 // scrolled to (WebKitGTK keeps that position where Chromium happens to clamp it to the top); and
-// the page behind an open drawer does not move under the wheel.
+// the page behind an open drawer does not move under the wheel; the bar stays at the top while
+// the wheel or the keyboard scrolls the page under it.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { desktopProgram } from './desktopProgram.mjs';
@@ -74,5 +75,29 @@ test('the page behind an open drawer stays still under the wheel', async () => {
   await session.waitFor('return !document.querySelector(".drawer")');
   await wheel(20, 300);
   assert.ok((await shellTop()) > 100, 'the wheel scrolls the page once the drawer is closed');
+  await session.execute('document.body.style.minHeight = ""');
+});
+
+// The bar stays drawn at the top of the window, over the page that scrolls under it.
+const barOnTop = () =>
+  program.session.execute(`const bar = document.querySelector(".shell-bar");
+    return [bar.getBoundingClientRect().top, !!document.elementFromPoint(innerWidth / 2, 20)?.closest(".shell-bar")];`);
+
+test('the wheel and the keyboard scroll the page under the bar, which stays at the top', async () => {
+  const { session } = program;
+  await openTab('Matches', '/');
+  await session.execute('document.body.style.minHeight = "300vh"');
+  await wheel(600, 500);
+  const afterWheel = await shellTop();
+  assert.ok(afterWheel > 0, 'the wheel over the board scrolls the page');
+  assert.deepEqual(await barOnTop(), [0, true]);
+
+  // Nothing focused: Page Down scrolls the document itself.
+  await session.execute('document.activeElement?.blur()');
+  await session.call('POST', '/actions', {
+    actions: [{ type: 'key', id: 'keyboard', actions: [{ type: 'keyDown', value: '\uE00F' }, { type: 'keyUp', value: '\uE00F' }] }],
+  });
+  await session.waitFor(`return document.scrollingElement.scrollTop > ${afterWheel}`);
+  assert.deepEqual(await barOnTop(), [0, true]);
   await session.execute('document.body.style.minHeight = ""');
 });
