@@ -89,9 +89,10 @@ const scroller = `((shell) => (shell && getComputedStyle(shell).overflowY !== "v
 // Frame times while the board scrolls under real wheel input: from the first frame that
 // handles a scroll event, each interval that ends the frame painting it. Frames with no scroll
 // (waiting for the next wheel batch) are left out, so idle frames never dilute the figures.
+// Scrolling down starts from the top; scrolling up starts where scrolling down ended.
 const watchFrames = `
   const box = ${scroller};
-  box.scrollTop = 0;
+  if (!arguments[0]) box.scrollTop = 0;
   const watch = { frames: [], pending: false, previous: false, last: 0, on: true };
   document.addEventListener("scroll", () => { watch.pending = true; }, { capture: true, passive: true });
   const tick = (now) => {
@@ -118,23 +119,24 @@ const WHEEL_BATCH = 25;
 // lasts (releasing the actions scrolls back). So the deltas count up across batches and the
 // actions are never released.
 let notches = 0;
-function wheelBatch() {
+function wheelBatch(up) {
   const actions = [];
   for (let i = 0; i < WHEEL_BATCH; i += 1) {
-    notches += 1;
+    notches += up ? -1 : 1;
     actions.push({ type: 'scroll', x: 700, y: 600, deltaX: 0, deltaY: WHEEL_STEP * notches, duration: 16, origin: 'viewport' });
   }
   return { actions: [{ type: 'wheel', id: 'wheel', actions }] };
 }
 
-async function scrollWithWheel() {
-  await session.execute(watchFrames);
+// Whether the board is scrolled to its end (or, going up, to its top).
+const atEndOf = (up) => `(${up} ? box.scrollTop <= 0 : box.scrollTop + box.clientHeight >= box.scrollHeight - 1)`;
+
+async function scrollWithWheel(up = false) {
+  await session.execute(watchFrames, [up]);
   let lastTop = -1;
   for (let batch = 0; batch < 400; batch += 1) {
-    await session.call('POST', '/actions', wheelBatch(), 60000);
-    const [top, atEnd] = await session.execute(
-      `const box = ${scroller}; return [box.scrollTop, box.scrollTop + box.clientHeight >= box.scrollHeight - 1];`,
-    );
+    await session.call('POST', '/actions', wheelBatch(up), 60000);
+    const [top, atEnd] = await session.execute(`const box = ${scroller}; return [box.scrollTop, ${atEndOf(up)}];`);
     if (atEnd) break;
     if (batch > 0 && top === lastTop) {
       const seen = await session.execute(`const at = document.elementFromPoint(700, 600);
@@ -149,7 +151,7 @@ async function scrollWithWheel() {
       const watch = window.__boardFrames;
       watch.on = false;
       const box = ${scroller};
-      done({ frames: watch.frames, atEnd: box.scrollTop + box.clientHeight >= box.scrollHeight - 1, height: box.scrollHeight });
+      done({ frames: watch.frames, atEnd: ${atEndOf(up)}, height: box.scrollHeight });
     }));`);
 }
 
@@ -160,7 +162,7 @@ async function reads(remote) {
 }
 
 const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
-const results = { signIn: [], signInReads: [], filter: [], filterReads: [], scroll: [], styled: {} };
+const results = { signIn: [], signInReads: [], filter: [], filterReads: [], scroll: [], scrollUp: [], styled: {}, styledUp: {} };
 // Styles to scroll the board with besides its own: BOARD_SCROLL_STYLES='{"name":"css",…}'. By
 // default the former frame (the shell as a scrolling box under a sticky blurred bar, cards laid
 // out on coming near), without and with the former blurred card shadow.
@@ -217,8 +219,16 @@ try {
       await session.execute('let s = document.getElementById("bench-style"); if (!s) { s = document.createElement("style"); s.id = "bench-style"; document.head.append(s); } s.textContent = arguments[0];', [css]);
       const scrolled = await scrollWithWheel();
       if (!scrolled.atEnd) throw new Error('the wheel did not reach the end of the board');
-      if (name) (results.styled[name] ??= []).push(scrolled);
-      else results.scroll.push(scrolled);
+      // And back up to the top, where the bar's repaint grows by each step.
+      const back = await scrollWithWheel(true);
+      if (!back.atEnd) throw new Error('the wheel did not bring the board back to its top');
+      if (name) {
+        (results.styled[name] ??= []).push(scrolled);
+        (results.styledUp[name] ??= []).push(back);
+      } else {
+        results.scroll.push(scrolled);
+        results.scrollUp.push(back);
+      }
     }
     await session.execute('document.getElementById("bench-style")?.remove()');
 
@@ -246,6 +256,10 @@ const frames = (scrolls) => {
 console.log(`scroll the whole board with the wheel (${results.scroll[0].frames.length} scrolled frames, ${results.scroll[0].height} px; medians of the runs' figures)`);
 console.log(`  frame time ${frames(results.scroll)}   (goal p95 <= 17 ms, max <= 33 ms)`);
 for (const [name, scrolls] of Object.entries(results.styled)) console.log(`  with ${name}: ${frames(scrolls)}`);
+console.log(`scroll back up to the top with the wheel`);
+console.log(`  frame time ${frames(results.scrollUp)}`);
+for (const [name, scrolls] of Object.entries(results.styledUp)) console.log(`  with ${name}: ${frames(scrolls)}`);
 console.log(`  baseline: one display frame at 60 Hz   16.7 ms`);
 const rounded = (scrolls) => scrolls.map((s) => ({ ...s, frames: s.frames.map((f) => Math.round(f * 10) / 10) }));
-console.log(JSON.stringify({ ...results, scroll: rounded(results.scroll), styled: Object.fromEntries(Object.entries(results.styled).map(([k, v]) => [k, rounded(v)])) }));
+const roundedAll = (styled) => Object.fromEntries(Object.entries(styled).map(([k, v]) => [k, rounded(v)]));
+console.log(JSON.stringify({ ...results, scroll: rounded(results.scroll), scrollUp: rounded(results.scrollUp), styled: roundedAll(results.styled), styledUp: roundedAll(results.styledUp) }));
