@@ -8,6 +8,7 @@ import { HOST_UNAVAILABLE, hostErrorText } from "../../host/host";
 import { currentScope, type CandidateScope } from "../../partner/candidateScope";
 import { appDataDir, listRuns } from "../../engine/nativeBridge";
 import type { RunSummary } from "../../engine/bridgeTypes";
+import { prepareLabels } from "./historyList";
 import { listLinkedRuns } from "./linkedListing";
 import { forgetLinkPages, linkedRunIds } from "./runFacts";
 
@@ -88,7 +89,10 @@ export function useRunHistory(): RunHistory {
           list: (localRunIds) =>
             listRuns({ operatorUserId: user, candidateUserId: readScope.userId, localRunIds }),
           onLinked: () => performance.mark("history:linked"),
-          onEarlyListed: () => performance.mark("history:early"),
+          onEarlyListed: (early) => {
+            performance.mark("history:early");
+            if (Array.isArray(early)) prepareLabels(early);
+          },
         },
         lastLinked?.key === key ? lastLinked.ids : null,
       );
