@@ -2,6 +2,7 @@
 // and list_runs with them (side by side when the candidate's ids are known from the last load).
 // Only the newest load may change what is shown.
 import { useCallback, useEffect, useRef, useState } from "react";
+import { flushSync } from "react-dom";
 import { backendClient } from "../../shell/backendClient";
 import { formatBackendError } from "../../shell/formatBackendError";
 import { HOST_UNAVAILABLE, hostErrorText } from "../../host/host";
@@ -100,9 +101,12 @@ export function useRunHistory(): RunHistory {
       if (linked) lastLinked = { key, ids: linked };
       const unlinked = linked ? null : UNLINKED_NOTE;
       if (!current()) return;
-      setRuns(Array.isArray(listed) ? listed : []);
-      setNote(unlinked);
-      setLoads((n) => n + 1);
+      // The list is what the user waits for: it is drawn now, not after whatever tasks are queued.
+      flushSync(() => {
+        setRuns(Array.isArray(listed) ? listed : []);
+        setNote(unlinked);
+        setLoads((n) => n + 1);
+      });
     } catch (failure) {
       if (!current()) return;
       if (hostErrorText(failure) === HOST_UNAVAILABLE) {
