@@ -156,6 +156,9 @@ try {
   console.log(`  click to the first frame holding rows     ${ms(inserted)}  (still fading in)`);
   console.log(`  click to the page answering input again   ${ms(ready)}`);
   console.log(`  longest block of the page                 ${ms(longest)}`);
+  const afterLink = (stamp) => median(opened.map((o) => o[stamp] - (o.phases.linked ?? NaN)));
+  console.log(`  link read done to the first frame with rows ${ms(afterLink('inserted'))}`);
+  console.log(`  link read done to rows seen              ${ms(afterLink('first'))}`);
   for (const name of ['scope', 'early', 'linked', 'listed', 'rows']) {
     console.log(`    phase ${name.padEnd(7)} reached at            ${ms(median(opened.map((o) => o.phases[name] ?? NaN)))}`);
   }
