@@ -67,7 +67,8 @@ test('cloud runs are synced into cloud-runs/, verified, listed under Recent work
   await session.waitFor('return [...document.querySelectorAll(".history-row")].filter((r) => r.textContent.includes("Cloud")).length === 3', 30000);
   const labels = await session.execute('return [...document.querySelectorAll(".history-row .pill")].map((p) => p.textContent)');
   assert.deepEqual([...labels].sort(), ['Form incomplete', 'Submitted', 'Submitted']);
-  await session.waitFor('return [...document.querySelectorAll(".history-row")].every((r) => getComputedStyle(r.parentElement).opacity === "1")');
+  // The rows' reveal plays to the end and then leaves them without its animation.
+  await session.waitFor('return [...document.querySelectorAll(".history-row")].every((r) => getComputedStyle(r.parentElement).opacity === "1" && !r.parentElement.classList.contains("stagger-item"))');
   await saveScreenshot(session, 'cloud-runs');
 
   for (const job of batch.jobs) {

@@ -5,7 +5,7 @@ import "./styles/index.css";
 import { applyAppearance, readAppearance } from "./shell/appearance";
 import { backendClient } from "./shell/backendClient";
 import { installDragRegions } from "./shell/dragRegion";
-import { ToastProvider } from "./shell/kit";
+import { ToastProvider } from "./shell/kit/Toast";
 import { SessionGate } from "./shell/session/SessionGate";
 import { beginStartReads } from "./shell/session/startReads";
 import { useSessionHistory } from "./shell/session/useSessionHistory";

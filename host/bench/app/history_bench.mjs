@@ -1,8 +1,8 @@
 // "Recent work" in the real program (Release, under Xvfb, through WebKitWebDriver) over a heavy
 // data folder: 10,000 local runs linked to the candidate in the backend and 1,000 cloud runs of
 // the candidate (plus 5,000 of others). From the click on the tab it measures the first rows
-// painted and the moment after which the page never again blocks for more than 50 ms, with the
-// longest block; beside it, in the same run and interleaved, the list_runs command alone called
+// painted and seen (the rows fade in) and the moment after which the page never again blocks for
+// more than 50 ms, with the longest block; beside it, in the same run and interleaved, the list_runs command alone called
 // from the page with the same arguments.
 // Usage: node history_bench.mjs <program> <store_bench> [rounds]
 import { execFileSync } from 'node:child_process';
@@ -65,14 +65,17 @@ try {
     window.__bench = {
       pageCall,
       tab: (name) => [...document.querySelectorAll('.tab-nav')].find((t) => t.textContent === name).click(),
-      // From the click: first rows painted, and the end of the last block of the main thread
+      // From the click: first rows painted and seen, and the end of the last block of the main thread
       // longer than 50 ms before 1.5 s of quiet.
       openHistory() {
         performance.clearMarks();
         return new Promise((resolve) => {
           const start = performance.now();
           const phases = () => Object.fromEntries(performance.getEntriesByType('mark').filter((m) => m.name.startsWith('history:')).map((m) => [m.name.slice(8), m.startTime - start]));
+          // Every mark of the load in order, printed per round with HISTORY_MARKS=1.
+          window.__allMarks = () => performance.getEntriesByType('mark').filter((m) => m.name.startsWith('history:')).map((m) => m.name.slice(8) + '@' + (m.startTime - start).toFixed(0)).join(' ');
           let first = null;
+          let inserted = null;
           let last = start;
           let settledAt = start;
           let longest = 0;
@@ -86,7 +89,7 @@ try {
               clearInterval(beat);
               clearTimeout(giveUp);
               observer.disconnect();
-              resolve({ first, ready: Math.max(settledAt - start, first), longest, rows: document.querySelectorAll('.history-row').length, phases: phases() });
+              resolve({ marks: window.__allMarks(), first, inserted, ready: Math.max(settledAt - start, first), longest, rows: document.querySelectorAll('.history-row').length, phases: phases() });
             }
           }, 4);
           const giveUp = setTimeout(() => {
@@ -95,9 +98,22 @@ try {
             resolve({ failed: document.querySelector('.page')?.innerText.slice(0, 400) ?? 'no page' });
           }, 90000);
           // The rows are on screen once the frame that lays them out is painted: a message
-          // posted from that frame's animation callback runs after its paint.
+          // posted from that frame's animation callback runs after its paint. The list's rows
+          // fade in, so a row counts as seen only from the first painted frame in which it is
+          // at least half opaque; the frame that first holds the rows is reported beside it.
           const afterPaint = new MessageChannel();
-          afterPaint.port1.onmessage = () => { if (first === null) first = performance.now() - start; };
+          const opacityOf = (row) => {
+            let value = 1;
+            for (let node = row; node && node !== document.body; node = node.parentElement) value *= Number(getComputedStyle(node).opacity);
+            return value;
+          };
+          afterPaint.port1.onmessage = () => {
+            const now = performance.now() - start;
+            if (inserted === null) inserted = now;
+            const row = document.querySelector('.history-row');
+            if (row && opacityOf(row) >= 0.5) first = now;
+            else requestAnimationFrame(() => afterPaint.port2.postMessage(null));
+          };
           let stamping = false;
           const observer = new MutationObserver(() => {
             if (!stamping && document.querySelector('.history-row')) {
@@ -125,18 +141,24 @@ try {
       [query],
     );
     if (r >= 0) {
+      if (process.env.HISTORY_MARKS) console.log(open.marks, 'inserted', open.inserted, 'first', open.first);
       opened.push(open);
       alone.push(command);
     }
   }
   const first = median(opened.map((o) => o.first));
+  const inserted = median(opened.map((o) => o.inserted));
   const ready = median(opened.map((o) => o.ready));
   const longest = median(opened.map((o) => o.longest));
   const command = median(alone.map((a) => a.ms));
   console.log(`\n"Recent work" over ${alone[0].n.toLocaleString('en-US')} listed runs (median of ${rounds}, interleaved)`);
-  console.log(`  click to first rows painted               ${ms(first)}  (${opened[0].rows} rows drawn)`);
+  console.log(`  click to first rows seen (half opaque)    ${ms(first)}  (${opened[0].rows} rows drawn)`);
+  console.log(`  click to the first frame holding rows     ${ms(inserted)}  (still fading in)`);
   console.log(`  click to the page answering input again   ${ms(ready)}`);
   console.log(`  longest block of the page                 ${ms(longest)}`);
+  const afterLink = (stamp) => median(opened.map((o) => o[stamp] - (o.phases.linked ?? NaN)));
+  console.log(`  link read done to the first frame with rows ${ms(afterLink('inserted'))}`);
+  console.log(`  link read done to rows seen              ${ms(afterLink('first'))}`);
   for (const name of ['scope', 'early', 'linked', 'listed', 'rows']) {
     console.log(`    phase ${name.padEnd(7)} reached at            ${ms(median(opened.map((o) => o.phases[name] ?? NaN)))}`);
   }

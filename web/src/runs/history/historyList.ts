@@ -16,6 +16,14 @@ export function runLabel(run: RunSummary): RunLabel {
   return label;
 }
 
+/**
+ * Works out the labels of a listing before it is shown (while the link query still runs), so
+ * that the first render only looks them up.
+ */
+export function prepareLabels(runs: readonly RunSummary[]): void {
+  for (const run of runs) runLabel(run);
+}
+
 export interface HistoryTotals {
   applications: number;
   week: number;
@@ -95,6 +103,9 @@ export function bucketCounts(runs: readonly RunSummary[]): Record<BucketFilter, 
   return counts;
 }
 
+// One formatter for every row's date: making one per call costs more than the row's drawing.
+let shortDate: Intl.DateTimeFormat | null = null;
+
 /** "just now", minutes, hours, days, else a short date. */
 export function runAge(mtimeMs: number, now: number = Date.now()): string {
   const seconds = (now - mtimeMs) / 1000;
@@ -102,5 +113,6 @@ export function runAge(mtimeMs: number, now: number = Date.now()): string {
   if (seconds < 3600) return `${Math.floor(seconds / 60)}m ago`;
   if (seconds < 86_400) return `${Math.floor(seconds / 3600)}h ago`;
   if (seconds < 7 * 86_400) return `${Math.floor(seconds / 86_400)}d ago`;
-  return new Date(mtimeMs).toLocaleDateString(undefined, { month: "short", day: "numeric" });
+  shortDate ??= new Intl.DateTimeFormat(undefined, { month: "short", day: "numeric" });
+  return shortDate.format(new Date(mtimeMs));
 }

@@ -5,7 +5,9 @@ import {
   bucketCounts,
   filterRuns,
   historyTotals,
+  prepareLabels,
   runAge,
+  runLabel as cachedLabel,
   searchRuns,
   weekStart,
 } from "./historyList";
@@ -122,6 +124,15 @@ describe("totals, search and filters", () => {
     expect(searchRuns(runs, "acme beta")).toEqual([]);
   });
 
+  it("gives a listing prepared before it is shown the same labels, totals and counts", () => {
+    const prepared = structuredClone(runs);
+    prepareLabels(prepared);
+    const fresh = structuredClone(runs);
+    expect(prepared.map(cachedLabel)).toEqual(fresh.map(runLabel));
+    expect(historyTotals(prepared, now)).toEqual(historyTotals(fresh, now));
+    expect(bucketCounts(prepared)).toEqual(bucketCounts(fresh));
+  });
+
   it("keeps neither-bucket runs only under All, and counts over the searched runs", () => {
     expect(bucketCounts(runs)).toEqual({ all: 4, ok: 2, failed: 1 });
     expect(filterRuns(runs, "ok")).toEqual([runs[0], runs[2]]);
@@ -138,6 +149,12 @@ describe("totals, search and filters", () => {
       runAge(t - 2 * 86_400_000, t),
     ]).toEqual(["just now", "5m ago", "3h ago", "2d ago"]);
     expect(runAge(t - 9 * 86_400_000, t)).toMatch(/Jun/);
+    // Older runs read as the date the page's own date formatting gives, for any date.
+    for (const at of [t - 9 * 86_400_000, Date.UTC(2024, 1, 29, 12), Date.UTC(2019, 11, 31, 23)]) {
+      expect(runAge(at, t)).toBe(
+        new Date(at).toLocaleDateString(undefined, { month: "short", day: "numeric" }),
+      );
+    }
   });
 
   it("titles the hero by the total", () => {

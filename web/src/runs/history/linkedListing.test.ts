@@ -100,15 +100,16 @@ describe("listLinkedRuns", () => {
     const listing = listLinkedRuns(
       {
         ...t.steps,
-        onEarlyListed: () => {
-          prepared.push("early");
+        onEarlyListed: (early) => {
+          prepared.push(...dirs(early));
           throw new Error("a failing mark must not fail the load");
         },
       },
       ["a"],
     );
     await new Promise((resolve) => setTimeout(resolve, 0));
-    expect(prepared).toEqual(["early"]);
+    // It is handed the early listing to prepare, which is then dropped for the linked one.
+    expect(prepared).toEqual(["/runs/a"]);
     expect(t.log).not.toContain("link answered");
     t.answerLink();
     expect(dirs((await listing).runs)).toEqual(["/runs/b"]);

@@ -15,8 +15,11 @@ export interface LinkedListingSteps {
   list(ids: string[]): Promise<RunSummary[]>;
   /** Called once the link query has answered, before the listing is awaited. */
   onLinked?(): void;
-  /** Called when the early listing has arrived (it may yet be dropped, so nothing is shown). */
-  onEarlyListed?(): void;
+  /**
+   * Called with the early listing when it arrives, while the link query may still run: it may
+   * yet be dropped, so nothing of it may be shown; work on it only prepares.
+   */
+  onEarlyListed?(runs: RunSummary[]): void;
 }
 
 function sameIds(a: readonly string[], b: readonly string[]): boolean {
@@ -29,7 +32,7 @@ export async function listLinkedRuns(
 ): Promise<LinkedListing> {
   const early = remembered ? steps.list([...remembered]) : null;
   // A listing that turns out unused must not surface as an unhandled rejection.
-  early?.then(() => steps.onEarlyListed?.()).catch(() => undefined);
+  early?.then((runs) => steps.onEarlyListed?.(runs)).catch(() => undefined);
   let linked: string[] | null;
   try {
     linked = await steps.linkIds();

@@ -2,12 +2,14 @@
 // and list_runs with them (side by side when the candidate's ids are known from the last load).
 // Only the newest load may change what is shown.
 import { useCallback, useEffect, useRef, useState } from "react";
+import { flushSync } from "react-dom";
 import { backendClient } from "../../shell/backendClient";
 import { formatBackendError } from "../../shell/formatBackendError";
 import { HOST_UNAVAILABLE, hostErrorText } from "../../host/host";
 import { currentScope, type CandidateScope } from "../../partner/candidateScope";
 import { appDataDir, listRuns } from "../../engine/nativeBridge";
 import type { RunSummary } from "../../engine/bridgeTypes";
+import { prepareLabels } from "./historyList";
 import { listLinkedRuns } from "./linkedListing";
 import { forgetLinkPages, linkedRunIds } from "./runFacts";
 
@@ -88,7 +90,10 @@ export function useRunHistory(): RunHistory {
           list: (localRunIds) =>
             listRuns({ operatorUserId: user, candidateUserId: readScope.userId, localRunIds }),
           onLinked: () => performance.mark("history:linked"),
-          onEarlyListed: () => performance.mark("history:early"),
+          onEarlyListed: (early) => {
+            performance.mark("history:early");
+            if (Array.isArray(early)) prepareLabels(early);
+          },
         },
         lastLinked?.key === key ? lastLinked.ids : null,
       );
@@ -96,9 +101,12 @@ export function useRunHistory(): RunHistory {
       if (linked) lastLinked = { key, ids: linked };
       const unlinked = linked ? null : UNLINKED_NOTE;
       if (!current()) return;
-      setRuns(Array.isArray(listed) ? listed : []);
-      setNote(unlinked);
-      setLoads((n) => n + 1);
+      // The list is what the user waits for: it is drawn now, not after whatever tasks are queued.
+      flushSync(() => {
+        setRuns(Array.isArray(listed) ? listed : []);
+        setNote(unlinked);
+        setLoads((n) => n + 1);
+      });
     } catch (failure) {
       if (!current()) return;
       if (hostErrorText(failure) === HOST_UNAVAILABLE) {

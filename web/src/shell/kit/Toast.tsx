@@ -6,11 +6,12 @@ import {
   useMemo,
   useRef,
   useState,
+  type FocusEvent,
   type ReactNode,
 } from "react";
 import { createPortal } from "react-dom";
-import { AnimatePresence, motion } from "framer-motion";
 import { CircleCheck, CircleX, Info, TriangleAlert, X } from "lucide-react";
+import { useMotion } from "./lateMotion";
 import { toastMotion } from "./motion";
 
 export type ToastTone = "info" | "success" | "warn" | "error";
@@ -90,6 +91,10 @@ export function ToastProvider({ children }: { children: ReactNode }) {
     };
   }, [dismiss]);
 
+  const motion = useMotion();
+  const toasts = stack.toasts.map((toast) => (
+    <Toast key={toast.id} toast={toast} stackVersion={stack.version} onDismiss={dismiss} />
+  ));
   return (
     <ToastContext.Provider value={api}>
       {children}
@@ -97,16 +102,11 @@ export function ToastProvider({ children }: { children: ReactNode }) {
           inert) leaves the toasts announced and dismissable. */}
       {createPortal(
         <div className="toast-stack" aria-live="polite">
-          <AnimatePresence initial={false}>
-            {stack.toasts.map((toast) => (
-              <Toast
-                key={toast.id}
-                toast={toast}
-                stackVersion={stack.version}
-                onDismiss={dismiss}
-              />
-            ))}
-          </AnimatePresence>
+          {motion ? (
+            <motion.AnimatePresence initial={false}>{toasts}</motion.AnimatePresence>
+          ) : (
+            toasts
+          )}
         </div>,
         document.body,
       )}
@@ -125,6 +125,7 @@ export function Toast({ toast, stackVersion, onDismiss }: ToastViewProps) {
   const [hovered, setHovered] = useState(false);
   const [focused, setFocused] = useState(false);
   const paused = hovered || focused;
+  const motion = useMotion();
   useEffect(() => {
     if (paused) return;
     const timer = setTimeout(() => onDismiss(toast.id), toast.duration);
@@ -132,19 +133,18 @@ export function Toast({ toast, stackVersion, onDismiss }: ToastViewProps) {
   }, [toast.id, toast.duration, stackVersion, onDismiss, paused]);
 
   const Icon = ICONS[toast.tone];
-  return (
-    <motion.div
-      className={`toast toast-${toast.tone}`}
-      role={toast.tone === "error" ? "alert" : "status"}
-      layout
-      {...toastMotion}
-      onMouseEnter={() => setHovered(true)}
-      onMouseLeave={() => setHovered(false)}
-      onFocus={() => setFocused(true)}
-      onBlur={(event) => {
-        if (!event.currentTarget.contains(event.relatedTarget as Node | null)) setFocused(false);
-      }}
-    >
+  const frame = {
+    className: `toast toast-${toast.tone}`,
+    role: toast.tone === "error" ? "alert" : "status",
+    onMouseEnter: () => setHovered(true),
+    onMouseLeave: () => setHovered(false),
+    onFocus: () => setFocused(true),
+    onBlur: (event: FocusEvent<HTMLDivElement>) => {
+      if (!event.currentTarget.contains(event.relatedTarget as Node | null)) setFocused(false);
+    },
+  };
+  const content = (
+    <>
       <span className="toast-icon">
         <Icon size={16} aria-hidden="true" />
       </span>
@@ -161,6 +161,13 @@ export function Toast({ toast, stackVersion, onDismiss }: ToastViewProps) {
       >
         <X size={14} aria-hidden="true" />
       </button>
-    </motion.div>
+    </>
+  );
+  return motion ? (
+    <motion.motion.div layout {...toastMotion} {...frame}>
+      {content}
+    </motion.motion.div>
+  ) : (
+    <div {...frame}>{content}</div>
   );
 }

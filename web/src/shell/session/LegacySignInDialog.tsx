@@ -1,5 +1,6 @@
 import { useState } from "react";
-import { Button, Modal } from "../kit";
+import { Button } from "../kit/Button";
+import { Modal } from "../kit/Modal";
 
 export interface LegacySignInDialogProps {
   error: string | null;

@@ -7,7 +7,7 @@ import { Redirect, Route, Switch } from "wouter";
 import { CostVisibilityProvider } from "../../partner/costVisibility";
 import { backendClient } from "../backendClient";
 import { dragRegion } from "../dragRegion";
-import { useToast } from "../kit";
+import { useToast } from "../kit/Toast";
 import { SignInScreen } from "../signin/SignInScreen";
 import { UpdateBanner } from "../updates/UpdateBanner";
 import { EXPIRED_LINK_TEXT } from "./authCallbackLink";

@@ -2,16 +2,18 @@
 // website to e-mail a sign-in or reset link; once a session exists the gate replaces it.
 
 import { useEffect, useRef, useState, type FormEvent } from "react";
-import { AnimatePresence, motion } from "framer-motion";
 import { Lock, Mail } from "lucide-react";
 import { backendClient } from "../backendClient";
 import { buildSettings, siteDomain } from "../buildSettings";
 import { dragRegion, noDragRegion } from "../dragRegion";
 import { formatBackendError } from "../formatBackendError";
-import { BrandLockup, Button, Input, motionEase } from "../kit";
+import { BrandLockup } from "../kit/BrandLockup";
+import { Button } from "../kit/Button";
+import { Input } from "../kit/Input";
 import { settingsKeys } from "../settingsKeys";
 import { settingsStore } from "../settingsStore";
 import { peekStartSignedInBefore, takeStartSignedInBefore } from "../session/startReads";
+import { FadingLine } from "./FadingLine";
 import { greetingFor } from "./greeting";
 import { requestSignInEmail, signInEmailNotice, type SignInEmailKind } from "./signInEmail";
 import { isNetworkFailure } from "../networkFailure";
@@ -23,12 +25,6 @@ import {
 } from "./signInErrorText";
 
 const NO_BREAK_SPACE = "\u00a0";
-const lineMotion = {
-  initial: { opacity: 0, y: -4 },
-  animate: { opacity: 1, y: 0 },
-  exit: { opacity: 0 },
-  transition: { duration: 0.2, ease: motionEase },
-} as const;
 
 function useSignedInBefore(): boolean | null {
   const [before, setBefore] = useState<boolean | null>(
@@ -139,25 +135,13 @@ export function SignInScreen() {
 
   return (
     <div className="signin-shell" {...dragRegion}>
-      <motion.div
-        className="signin-stage"
-        {...noDragRegion}
-        initial={{ opacity: 0, y: 14 }}
-        animate={{ opacity: 1, y: 0 }}
-        transition={{ duration: 0.55, ease: motionEase }}
-      >
+      {/* Stage and form rise into place (the style sheet's entrance). */}
+      <div className="signin-stage" {...noDragRegion}>
         <BrandLockup height={38} />
         <p className="signin-eyebrow signin-greeting">{greetingFor(new Date().getHours())}</p>
         <h1 className="signin-headline">{headline}</h1>
         <p className="signin-sub">{sub}</p>
-        <motion.form
-          className="signin-card"
-          onSubmit={onSubmit}
-          noValidate
-          initial={{ opacity: 0, y: 8 }}
-          animate={{ opacity: 1, y: 0 }}
-          transition={{ duration: 0.5, delay: 0.18, ease: motionEase }}
-        >
+        <form className="signin-card" onSubmit={onSubmit} noValidate>
           <Input
             id="signin-email"
             label="Email"
@@ -189,18 +173,12 @@ export function SignInScreen() {
             }}
           />
           <div className="signin-message">
-            <AnimatePresence initial={false}>
-              {error && (
-                <motion.div key="error" className="field-error" role="alert" {...lineMotion}>
-                  {error}
-                </motion.div>
-              )}
-            </AnimatePresence>
+            <FadingLine text={error} as="div" className="field-error" role="alert" />
           </div>
           <Button type="submit" variant="primary" disabled={signingIn}>
             {signingIn ? "Signing in…" : "Continue"}
           </Button>
-        </motion.form>
+        </form>
         <div className="signin-alt">
           <button
             type="button"
@@ -225,13 +203,7 @@ export function SignInScreen() {
           </button>
         </div>
         <div className="signin-notice-slot">
-          <AnimatePresence initial={false}>
-            {notice && (
-              <motion.p key="notice" className="signin-notice" role="status" {...lineMotion}>
-                {notice}
-              </motion.p>
-            )}
-          </AnimatePresence>
+          <FadingLine text={notice} as="p" className="signin-notice" role="status" />
         </div>
         <p className="signin-foot">
           Recruiter at a partner? Your admin adds you in the portal; then use the sign-in link
@@ -241,7 +213,7 @@ export function SignInScreen() {
           </a>
           .
         </p>
-      </motion.div>
+      </div>
     </div>
   );
 }

@@ -2,7 +2,8 @@
 // and closing mean.
 
 import { Download, Loader2 } from "lucide-react";
-import { Button, Modal } from "../kit";
+import { Button } from "../kit/Button";
+import { Modal } from "../kit/Modal";
 import type { AvailableUpdate } from "./updaterTypes";
 
 export interface UpdateBannerProps {
