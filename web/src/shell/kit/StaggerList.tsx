@@ -14,7 +14,7 @@ export interface StaggerListProps {
   children?: ReactNode;
 }
 
-/** The style sheet's animation of one item (`itemReveal` drawn by the style engine). */
+/** The style sheet's reveal of one item (keyframes.css: `stagger-reveal`). */
 export const REVEAL_CLASS = "stagger-item";
 const REVEAL_ANIMATION = "stagger-reveal";
 

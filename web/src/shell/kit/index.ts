@@ -24,7 +24,7 @@ export {
 } from "./Menu";
 export { Meter, meterFraction, type FillTone } from "./Meter";
 export { Modal } from "./Modal";
-export { itemReveal, motionEase, staggerDelay, toastMotion } from "./motion";
+export { motionEase, staggerDelay, toastMotion } from "./motion";
 export { pageOf, PAGE_SIZE, showMoreLabel, type Page } from "./paging";
 export { Pill, type PillTone } from "./Pill";
 export { Section } from "./Section";

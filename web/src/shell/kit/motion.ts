@@ -1,5 +1,4 @@
 // The kit's motion presets. The curve matches the style sheet's --ease.
-import type { Transition, Variants } from "framer-motion";
 
 export const motionEase = [0.16, 1, 0.3, 1] as const;
 
@@ -11,14 +10,6 @@ export function staggerDelay(index: number): number {
   const n = Math.min(Math.max(index, 0), STAGGER_MAX_INDEX);
   return Math.round((STAGGER_STEP_S + STAGGER_STEP_S * n) * 100) / 100;
 }
-
-export const revealTransition: Transition = { duration: 0.28, ease: motionEase };
-
-/** An item rises 6 px into place as it fades in. */
-export const itemReveal: Variants = {
-  hidden: { opacity: 0, y: 6 },
-  shown: (delay: number = 0) => ({ opacity: 1, y: 0, transition: { ...revealTransition, delay } }),
-};
 
 /** A toast slides in from the right, slightly smaller, and leaves the same way. */
 export const toastMotion = {
